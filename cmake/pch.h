@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#if __has_include(<QSqlQuery>)
 #include <QSqlQuery>
+#endif
 #include <QString>
 #include <QStringList>
 #include <QVariant>
