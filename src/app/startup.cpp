@@ -4,7 +4,9 @@
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
 
+#include "data/session.h"
 #include "data/tdmdata.h"
+#include "platform/inifile.h"
 #include "platform/showmess.h"
 
 #include <QApplication>
@@ -26,6 +28,18 @@ bool startTool(const QString &name, const QStringList &args = {})
 
 } // namespace
 
+QStringList installerArguments(const QString &iniPath, const QString &error)
+{
+    // The dialog starts from the settings that failed and shows why; the password stays in
+    // Config.ini, off the command line.
+    QStringList args{QStringLiteral("--gui")};
+    if (!iniPath.isEmpty())
+        args << QStringLiteral("--config") << iniPath;
+    if (!error.trimmed().isEmpty())
+        args << QStringLiteral("--connect-error") << error.trimmed();
+    return args;
+}
+
 int runProgram(TdmData &dm)
 {
     auto splash = std::make_unique<TfrmSplash>();
@@ -40,16 +54,27 @@ int runProgram(TdmData &dm)
         else
             splash->repaint();
     });
+    const QString iniPath = Session::instance().iniFile ? Session::instance().iniFile->path() : QString();
     if (r == TdmData::CreateResult::ConfigError) {
-        ShowMess(QStringLiteral("配置文件不存在或出错，请先配置系统！"), MessWarning);
+        splash.reset();
+        ShowMess(QStringLiteral("配置文件不存在或出错，请先配置系统！\n%1\n%2")
+                     .arg(QDir::toNativeSeparators(iniPath), dm.lastError()),
+                 MessWarning);
+        return 1;
+    }
+    if (r == TdmData::CreateResult::DatabaseDamaged) {
+        splash.reset();
+        ShowMess(dm.lastError(), MessError);
         return 1;
     }
     if (r == TdmData::CreateResult::ConnectionFailed) {
         splash.reset();
         if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == 1)
-            startTool(QStringLiteral("dbinstall"), {QStringLiteral("--gui")});
+            startTool(QStringLiteral("dbinstall"), installerArguments(iniPath, dm.lastError()));
         return 1;
     }
+    if (!dm.upgradeError().isEmpty())
+        ShowMess(QStringLiteral("数据库升级没有完成，程序照常运行：\n%1").arg(dm.upgradeError()), MessWarning);
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     // The main window exists before the login; it is shown after it.

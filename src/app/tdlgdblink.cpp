@@ -145,7 +145,9 @@ QStringList TDlgDbLink::toolArguments() const
         if (m_edtPort->value() > 0)
             args << QStringLiteral("--port") << QString::number(m_edtPort->value());
         args << QStringLiteral("--user") << m_edtUser->text().trimmed();
-        args << QStringLiteral("--password") << m_edtPassword->text();
+        // The password goes through the tool's standard input, never the command line that
+        // every user of the machine can read.
+        args << (m_edtPassword->text().isEmpty() ? QStringLiteral("--no-password") : QStringLiteral("--password-stdin"));
     }
     if (const IniFile *ini = Session::instance().iniFile.get())
         args << QStringLiteral("--config") << ini->path();
@@ -159,6 +161,14 @@ void TDlgDbLink::btnOkClick()
     if (m_edtDatabase->text().trimmed().isEmpty()) {
         ShowMess(QStringLiteral("请填写数据库！"), MessNotice, this);
         m_edtDatabase->setFocus();
+        return;
+    }
+    const bool server = m_cbbDriver->currentData().toString() == QLatin1String("postgres");
+    const QString password = server ? m_edtPassword->text() : QString();
+    const QString refusal = IniFile::refusal(QStringLiteral("密码"), password);
+    if (!refusal.isEmpty()) {
+        ShowMess(refusal, MessWarning, this);
+        m_edtPassword->setFocus();
         return;
     }
     const QString tool = toolPath();
@@ -182,6 +192,9 @@ void TDlgDbLink::btnOkClick()
     // The tool resolves a relative database file from the program's folder.
     m_process->setWorkingDirectory(TdmData::appDir());
     m_process->start(tool, toolArguments());
+    if (server && !password.isEmpty())
+        m_process->write(password.toUtf8() + '\n');
+    m_process->closeWriteChannel();
 }
 
 void TDlgDbLink::toolFinished(int exitCode, int exitStatus)

@@ -135,7 +135,7 @@ SqlFragment DepotFilter::inList(const QString &column, const QString &prefix, QS
     QStringList names;
     for (int i = 0; i < m_depots.size(); ++i) {
         const QString name = prefix + QString::number(i);
-        names << QLatin1Char(':') + name;
+        names << QStringLiteral("lower(:%1)").arg(name);
         f.params.append({name, m_depots.at(i)});
     }
     *list = names.join(QLatin1Char(','));
@@ -149,7 +149,9 @@ SqlFragment DepotFilter::nameCond(const QString &column, const QString &prefix) 
     QString list;
     SqlFragment f = inList(column, prefix, &list);
     // No permitted depot: no depot may be listed (an empty in-list is not valid SQL).
-    f.text = list.isEmpty() ? QStringLiteral(" and (1 = 0) ") : QStringLiteral(" and (%1 in (%2)) ").arg(column, list);
+    // Names are compared without surrounding blanks, as the permitted names are kept, and
+    // without regard to case (as the column would compare them).
+    f.text = list.isEmpty() ? QStringLiteral(" and (1 = 0) ") : QStringLiteral(" and (lower(trim(%1)) in (%2)) ").arg(column, list);
     return f;
 }
 
@@ -161,6 +163,6 @@ SqlFragment DepotFilter::docCond(const QString &column, const QString &prefix) c
     SqlFragment f = inList(column, prefix, &list);
     const QString empty = QStringLiteral("trim(coalesce(%1,'')) = ''").arg(column);
     f.text = list.isEmpty() ? QStringLiteral(" and (%1) ").arg(empty)
-                            : QStringLiteral(" and (%1 in (%2) or %3) ").arg(column, list, empty);
+                            : QStringLiteral(" and (lower(trim(%1)) in (%2) or %3) ").arg(column, list, empty);
     return f;
 }

@@ -46,11 +46,12 @@ public:
     // Whether this depot may be picked.
     bool allowsDepot(const QString &depot) const;
 
-    // For depot lists read from t_code: " and (F_name in (:dn0,:dn1)) ".
+    // Names compare without surrounding blanks and without regard to case.
+    // For depot lists read from t_code: " and (lower(trim(F_name)) in (lower(:dn0),lower(:dn1))) ".
     SqlFragment nameCond(const QString &column = QStringLiteral("F_name"), const QString &prefix = QStringLiteral("dn")) const;
 
     // For document lists: permitted depots and documents without a depot,
-    // " and (F_depot in (:dep0,:dep1) or trim(coalesce(F_depot,'')) = '') ".
+    // " and (lower(trim(F_depot)) in (lower(:dep0),lower(:dep1)) or trim(coalesce(F_depot,'')) = '') ".
     SqlFragment docCond(const QString &column = QStringLiteral("F_depot"), const QString &prefix = QStringLiteral("dep")) const;
 
 private:

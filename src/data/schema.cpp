@@ -1,5 +1,14 @@
 #include "schema.h"
 
+#include "depotfilter.h"
+#include "sqlparams.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
 namespace Schema {
 
 namespace {
@@ -194,7 +203,7 @@ QList<Index> buildIndexes()
         {"ix_code_type", "t_code", "F_type"},
         {"ix_treecode_code", "t_treecode", "F_flag, F_code"},
         {"ix_cfggrid_name", "cfg_Grid", "F_name"},
-        {"ix_operlist_code", "OperList", "F_Code"},
+        {"ux_operlist_code", "OperList", "F_Code", true},
         {"ix_partlimit_part", "PartLimit", "F_PartCode"},
     };
 }
@@ -258,6 +267,153 @@ QStringList scratchStatements(SqlDialect::Backend b)
         if (t.scratch)
             out << createTableSql(b, t);
     return out;
+}
+
+const QList<NameColumn> &depotNameColumns()
+{
+    static const QList<NameColumn> c{
+        {"t_code", "F_name", "F_type = 'depot'"},
+        {"depotM", "F_Depot", nullptr},
+        {"ddDepotM", "F_Depot", nullptr},
+        {"t_goods", "F_Depot", nullptr},
+        {"t_begDept", "F_Depot", nullptr},
+    };
+    return c;
+}
+
+namespace {
+
+// The unique index on operator codes; an earlier version made it without "unique".
+const char *const kOperatorIndex = "ux_operlist_code";
+const char *const kOldOperatorIndex = "ix_operlist_code";
+
+bool run(QSqlDatabase &db, const QString &sql, const SqlParams &params, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return Sql::execute(q, sql, params, error);
+}
+
+bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool()> &work)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!work()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+// Names are compared as the program compares them, with every kind of blank (the SQL trim()
+// of either backend removes spaces only).
+bool trimDepotNames(QSqlDatabase &db, QString *error)
+{
+    for (const NameColumn &c : depotNameColumns()) {
+        const QString where = c.where ? QStringLiteral(" WHERE %1").arg(QLatin1String(c.where)) : QString();
+        QStringList names;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!Sql::execute(q, QStringLiteral("SELECT DISTINCT %1 FROM %2%3").arg(QLatin1String(c.column), QLatin1String(c.table), where),
+                              {}, error))
+                return false;
+            while (q.next()) {
+                const QString name = q.value(0).toString();
+                if (name != name.trimmed())
+                    names << name;
+            }
+        }
+        const QString cond = c.where ? QStringLiteral(" AND %1").arg(QLatin1String(c.where)) : QString();
+        for (const QString &name : std::as_const(names))
+            if (!run(db, QStringLiteral("UPDATE %1 SET %2 = :new WHERE %2 = :old%3").arg(QLatin1String(c.table), QLatin1String(c.column), cond),
+                     {{QStringLiteral("new"), name.trimmed()}, {QStringLiteral("old"), name}}, error))
+                return false;
+    }
+    // Operators' permitted depots: a list of quoted names.
+    QList<std::pair<qint64, QString>> lists;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!Sql::execute(q, QStringLiteral("SELECT F_ID, F_depot FROM OperList WHERE F_depot IS NOT NULL"), {}, error))
+            return false;
+        while (q.next()) {
+            const QString stored = q.value(1).toString();
+            const QString clean = DepotFilter::formatStored(DepotFilter::parseStored(stored));
+            if (clean != stored)
+                lists.append({q.value(0).toLongLong(), clean});
+        }
+    }
+    for (const auto &[id, clean] : std::as_const(lists))
+        if (!run(db, QStringLiteral("UPDATE OperList SET F_depot = :d WHERE F_ID = :id"),
+                 {{QStringLiteral("d"), clean}, {QStringLiteral("id"), id}}, error))
+            return false;
+    return true;
+}
+
+bool indexExists(QSqlDatabase &db, const char *name, bool *exists, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Sql::execute(q, SqlDialect::indexExistsQuery(SqlDialect::backend(db)), {{QStringLiteral("name"), QLatin1String(name)}}, error))
+        return false;
+    *exists = q.next();
+    return true;
+}
+
+bool uniqueOperatorCodes(QSqlDatabase &db, QString *error)
+{
+    QStringList twice;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!Sql::execute(q, QStringLiteral("SELECT F_Code FROM OperList GROUP BY F_Code HAVING count(*) > 1 ORDER BY F_Code"), {}, error))
+            return false;
+        while (q.next())
+            twice << q.value(0).toString();
+    }
+    if (!twice.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("操作员编号重复：%1。请先在操作员管理中改掉重复的编号。").arg(twice.join(QStringLiteral("，")));
+        return false;
+    }
+    const Index *unique = nullptr;
+    for (const Index &i : indexes())
+        if (qstrcmp(i.name, kOperatorIndex) == 0)
+            unique = &i;
+    Q_ASSERT(unique);
+    return run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(kOldOperatorIndex)), {}, error)
+        && run(db, createIndexSql(*unique).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error);
+}
+
+} // namespace
+
+bool upgrade(QSqlDatabase &db, QString *error)
+{
+    QString why;
+    bool done = false;
+    if (!indexExists(db, kOperatorIndex, &done, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    // The unique index is made last and marks the upgrade as done.
+    if (done)
+        return true;
+    const bool ok = inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
+        && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); });
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 } // namespace Schema

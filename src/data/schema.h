@@ -44,4 +44,18 @@ QStringList createStatements(SqlDialect::Backend b);
 // Statements that create the scratch tables for one connection.
 QStringList scratchStatements(SqlDialect::Backend b);
 
+// Where depot names are stored as text: table, column and, for t_code, the list condition.
+struct NameColumn {
+    const char *table;
+    const char *column;
+    const char *where; // extra condition, or nullptr
+};
+const QList<NameColumn> &depotNameColumns();
+
+// Brings a database made by an earlier version up to date. Each step is idempotent and skipped
+// once done: depot names stored with surrounding blanks are trimmed everywhere they are kept,
+// then operator codes get their unique index. False with the reason (the steps before the
+// failing one stay done). Needs the rights of the database's owner.
+bool upgrade(QSqlDatabase &db, QString *error);
+
 } // namespace Schema

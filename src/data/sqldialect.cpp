@@ -21,6 +21,13 @@ Backend backendFromConfig(const QString &driver)
     return Backend::SQLite;
 }
 
+bool isKnownDriver(const QString &driver)
+{
+    const QString d = driver.trimmed().toLower();
+    return d.isEmpty() || d == QLatin1String("sqlite") || d == QLatin1String("sqlite3") || d == QLatin1String("qsqlite")
+        || backendFromConfig(d) == Backend::PostgreSQL;
+}
+
 QString columnType(Backend b, ColType t, int length)
 {
     const bool pg = b == Backend::PostgreSQL;
@@ -72,6 +79,28 @@ QStringList connectionSetup(Backend b)
     return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=10000"),
             QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("PRAGMA temp_store=MEMORY"),
             QStringLiteral("PRAGMA cache_size=-65536")};
+}
+
+QStringList connectionTeardown(Backend b)
+{
+    if (b == Backend::PostgreSQL)
+        return {};
+    // Refreshes the statistics the queries of this connection showed to be stale; cheap when
+    // nothing is.
+    return {QStringLiteral("PRAGMA optimize")};
+}
+
+QString quickCheck(Backend b)
+{
+    return b == Backend::PostgreSQL ? QString() : QStringLiteral("PRAGMA quick_check");
+}
+
+QString indexExistsQuery(Backend b)
+{
+    // PostgreSQL keeps unquoted names in lower case.
+    return b == Backend::PostgreSQL
+        ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower(:name)")
+        : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :name");
 }
 
 QStringList bulkLoadStart(Backend b)
@@ -153,6 +182,42 @@ QString lockTableForWrite(Backend b, const QString &table)
     // A write statement takes the database's write lock for the rest of the transaction, even
     // when it changes no row.
     return QStringLiteral("UPDATE %1 SET F_ID = F_ID WHERE F_ID IS NULL").arg(table);
+}
+
+QString roleExistsQuery(Backend b)
+{
+    return b == Backend::PostgreSQL ? QStringLiteral("SELECT rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication "
+                                                     "OR rolbypassrls FROM pg_roles WHERE rolname = :role")
+                                    : QString();
+}
+
+QString createLoginRoleQuery(Backend b, bool exists)
+{
+    if (b != Backend::PostgreSQL)
+        return QString();
+    return exists ? QStringLiteral("SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', CAST(:role AS text), "
+                                   "CAST(:password AS text))")
+                  : QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                   "NOREPLICATION PASSWORD %L', CAST(:role AS text), CAST(:password AS text))");
+}
+
+QStringList deskGrantQueries(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return {};
+    const QString role = QStringLiteral("CAST(:role AS text)");
+    return {
+        QStringLiteral("SELECT format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', current_database(), %1)").arg(role),
+        QStringLiteral("SELECT format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), %1)").arg(role),
+        QStringLiteral("SELECT format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %I', "
+                       "current_schema(), %1)").arg(role),
+        QStringLiteral("SELECT format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %I', current_schema(), %1)")
+            .arg(role),
+        QStringLiteral("SELECT format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT, INSERT, UPDATE, DELETE ON "
+                       "TABLES TO %I', current_schema(), %1)").arg(role),
+        QStringLiteral("SELECT format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT USAGE, SELECT ON SEQUENCES TO %I', "
+                       "current_schema(), %1)").arg(role),
+    };
 }
 
 bool isFileDatabase(Backend b) { return b == Backend::SQLite; }

@@ -16,6 +16,8 @@ enum class ColType { Identity, Text, LongText, Int, Float, Money, Bit, Date, Dat
 Backend backend(const QSqlDatabase &db);
 QString driverName(Backend b);                 // Qt driver name
 Backend backendFromConfig(const QString &driver); // "sqlite" (default) or "postgres"
+// Whether backendFromConfig knows the name (an empty name means the default).
+bool isKnownDriver(const QString &driver);
 
 // Column type text for a CREATE TABLE. Text columns compare without regard to case.
 QString columnType(Backend b, ColType t, int length = 0);
@@ -28,6 +30,15 @@ QStringList databasePreamble(Backend b);
 
 // Statements run on every new connection.
 QStringList connectionSetup(Backend b);
+// Statements run on a connection just before it closes (statistics upkeep).
+QStringList connectionTeardown(Backend b);
+
+// A quick consistency check of a database kept in a file: its rows read "ok" when the file is
+// sound. Empty where a server looks after its own files.
+QString quickCheck(Backend b);
+
+// A query that gives one row when the index named by the placeholder :name exists.
+QString indexExistsQuery(Backend b);
 
 // Statements that relax durability on this connection while a new, throwaway database is
 // filled in bulk, and the ones that restore the settings of connectionSetup afterwards.
@@ -62,6 +73,17 @@ inline QString likeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
 // until the transaction ends (readers go on), so that a check followed by an insert (a code that
 // must stay unique) cannot interleave with another client's.
 QString lockTableForWrite(Backend b, const QString &table);
+
+// Login roles for desks (a server's own accounts). Each query gives, in its one row, the text of
+// the statement to run, with the names and the password quoted by the server; the placeholders
+// are :role and :password. Empty where the backend has no login roles.
+// One row when the role :role exists, telling whether it holds rights beyond a desk's.
+QString roleExistsQuery(Backend b);
+// Creates the role as a plain login, or gives an existing one the password.
+QString createLoginRoleQuery(Backend b, bool exists);
+// What a desk needs on the current database and nothing more: connect, temporary tables, read
+// and write the rows of every table (also of tables made later), use the identity sequences.
+QStringList deskGrantQueries(Backend b);
 
 // Whether the backend keeps whole databases in files (SQLite) rather than on a server.
 bool isFileDatabase(Backend b);

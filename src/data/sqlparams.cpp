@@ -81,7 +81,7 @@ bool prepareAndBind(QSqlQuery &query, const QString &statement, const SqlParams 
         for (const QString &u : used)
             if (u.compare(name.mid(1), Qt::CaseInsensitive) == 0)
                 name = QLatin1Char(':') + u;
-        query.bindValue(name, p.second);
+        query.bindValue(name, storable(p.second));
     }
     return true;
 }
@@ -104,6 +104,16 @@ bool execute(QSqlQuery &query, const QString &statement, const SqlParams &params
         return false;
     }
     return true;
+}
+
+QVariant storable(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (!text.contains(QChar(0)))
+        return value;
+    return QString(text).remove(QChar(0));
 }
 
 QVariant date(const QDate &d)

@@ -29,6 +29,10 @@ bool execute(QSqlQuery &query, const QString &statement, const SqlParams &params
 // *error) when a placeholder has no value or a value has no placeholder.
 bool prepareAndBind(QSqlQuery &query, const QString &statement, const SqlParams &params, QString *error);
 
+// The value as the database keeps it: text loses its NUL characters (U+0000), which neither
+// backend can hold in text. Every bound value passes through here.
+QVariant storable(const QVariant &value);
+
 // Dates travel as text "yyyy-mm-dd", understood by both backends.
 QVariant date(const QDate &d);
 QVariant dateTime(const QDateTime &dt);

@@ -20,6 +20,8 @@ const QString TdmData::ConnectionName = QStringLiteral("ADOcnn");
 const QString TdmData::MsgOperationFailed = QStringLiteral("操作失败，请检查数据连接... ");
 const QString TdmData::MsgOpenFailed = QStringLiteral("打开操作失败，请检查数据连接... ");
 const QString TdmData::MsgDeleteFailed = QStringLiteral("删除操作失败，请检查数据连接... ");
+const QString TdmData::MsgDatabaseDamaged =
+    QStringLiteral("数据库文件已损坏，程序不会写入它。请从备份恢复数据库，或请专业人员修复。");
 
 namespace {
 TdmData *g_instance = nullptr;
@@ -61,20 +63,32 @@ TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const 
     Session &s = Session::instance();
     const QString iniPath = QDir(configDir).filePath(QStringLiteral("Config.ini"));
     s.iniFile = std::make_unique<IniFile>(iniPath);
-    if (s.iniFile->exists() && !s.iniFile->load())
+    if (s.iniFile->exists() && !s.iniFile->load()) {
+        m_lastError = s.iniFile->errorString();
         return CreateResult::ConfigError;
-
-    const ConnectionSettings settings = ConnectionSettings::fromIni(*s.iniFile);
+    }
+    ConnectionSettings settings;
+    QString why;
+    if (!ConnectionSettings::read(*s.iniFile, &settings, &why)) {
+        m_lastError = why;
+        return CreateResult::ConfigError;
+    }
+    // A file written with a password by an earlier version may still be readable by others.
+    if (!s.iniFile->restrictAccess())
+        qWarning("Config.ini holds a password but cannot be made private: %s", qPrintable(s.iniFile->errorString()));
     s.sDBName = settings.database;
+    m_settings = settings;
     say(QString());
 
     close();
-    if (settings.database.trimmed().isEmpty())
+    if (settings.database.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("配置文件没有填写数据库（Database）。");
         return CreateResult::ConnectionFailed;
+    }
 
     say(QStringLiteral("正在连接数据库 ....."));
     if (!open(settings, configDir))
-        return CreateResult::ConnectionFailed;
+        return m_damaged ? CreateResult::DatabaseDamaged : CreateResult::ConnectionFailed;
     say(QStringLiteral("连接成功，正在登录 ..."));
     return CreateResult::Connected;
 }
@@ -84,21 +98,36 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
     close();
     m_settings = settings;
     m_backend = settings.backend();
+    m_damaged = false;
+    m_upgradeError.clear();
+    QString why;
+    if (openConnection(settings, baseDir, &why)) {
+        m_lastError.clear();
+        return true;
+    }
+    // Every handle and query on the connection is gone before it is removed.
+    m_connected = false;
+    m_qryPub.reset();
+    m_qryTemp.reset();
+    QSqlDatabase::removeDatabase(m_connName);
+    m_lastError = why;
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool TdmData::openConnection(const ConnectionSettings &settings, const QString &baseDir, QString *error)
+{
     QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(m_backend), m_connName);
     auto fail = [&](const QString &why) {
-        m_lastError = why;
-        if (error)
-            *error = why;
-        {
-            QSqlDatabase d = QSqlDatabase::database(m_connName, false);
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(m_connName);
+        *error = why;
+        db.close();
         return false;
     };
 
+    QString file;
     if (m_backend == SqlDialect::Backend::SQLite) {
-        const QString file = settings.sqliteFile(baseDir);
+        file = settings.sqliteFile(baseDir);
         // Opening a missing file would create an empty database: a missing file is a failure.
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("database file %1 does not exist").arg(file));
@@ -109,6 +138,7 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
         if (settings.port > 0)
             db.setPort(settings.port);
         db.setUserName(settings.user.isEmpty() ? QStringLiteral("sa") : settings.user);
+        // Without a password the client library looks in ~/.pgpass or a service file.
         db.setPassword(settings.password);
         db.setDatabaseName(settings.database);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
@@ -116,6 +146,13 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open())
         return fail(db.lastError().text());
+
+    // Before anything else runs on it: a damaged file is not touched.
+    QString problem;
+    if (!checkIntegrity(db, &problem)) {
+        m_damaged = true;
+        return fail(QStringLiteral("%1\n%2\n%3").arg(MsgDatabaseDamaged, QDir::toNativeSeparators(file), problem));
+    }
 
     for (const QString &stmt : SqlDialect::connectionSetup(m_backend)) {
         QSqlQuery q(db);
@@ -128,21 +165,55 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
         if (!q.exec(QStringLiteral("SELECT F_ID FROM SysInfo WHERE 1 = 0")))
             return fail(q.lastError().text());
     }
+    if (!Schema::upgrade(db, &m_upgradeError)) {
+        qWarning("database upgrade: %s", qPrintable(m_upgradeError));
+        if (m_upgradeError.isEmpty())
+            m_upgradeError = QStringLiteral("unknown error");
+    }
     m_connected = true;
     resetQueries();
     QString scratchError;
-    if (!ensureScratchTables(&scratchError)) {
-        m_connected = false;
-        m_qryPub.reset();
-        m_qryTemp.reset();
+    if (!ensureScratchTables(&scratchError))
         return fail(scratchError);
-    }
-    m_lastError.clear();
     return true;
+}
+
+bool TdmData::checkIntegrity(const QSqlDatabase &db, QString *problem)
+{
+    const QString check = SqlDialect::quickCheck(SqlDialect::backend(db));
+    if (check.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(check)) {
+        // A file that is not a database at all cannot even be checked.
+        if (problem)
+            *problem = q.lastError().text();
+        return false;
+    }
+    QStringList found;
+    while (q.next()) {
+        const QString row = q.value(0).toString();
+        if (row.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0 && found.size() < 5)
+            found << row;
+    }
+    if (found.isEmpty())
+        return true;
+    if (problem)
+        *problem = found.join(QLatin1Char('\n'));
+    return false;
 }
 
 void TdmData::close()
 {
+    if (m_connected && QSqlDatabase::contains(m_connName)) {
+        QSqlDatabase d = QSqlDatabase::database(m_connName, false);
+        for (const QString &stmt : SqlDialect::connectionTeardown(m_backend)) {
+            QSqlQuery q(d);
+            if (!q.exec(stmt))
+                qWarning("on closing the connection: %s: %s", qPrintable(stmt), qPrintable(q.lastError().text()));
+        }
+    }
     m_qryPub.reset();
     m_qryTemp.reset();
     if (QSqlDatabase::contains(m_connName)) {

@@ -26,7 +26,13 @@ public:
     static const QString MsgOpenFailed;
     static const QString MsgDeleteFailed;
 
-    enum class CreateResult { Connected, ConfigError, ConnectionFailed };
+    // Shown (kind 3) when a database file fails its consistency check; the details follow.
+    static const QString MsgDatabaseDamaged;
+
+    // ConfigError: Config.ini cannot be read or its [DBconn] keys make no sense.
+    // DatabaseDamaged: the database file fails its consistency check and is left untouched.
+    // lastError() says why in each case.
+    enum class CreateResult { Connected, ConfigError, ConnectionFailed, DatabaseDamaged };
 
     explicit TdmData(QObject *parent = nullptr);
     ~TdmData() override;
@@ -39,9 +45,23 @@ public:
     CreateResult DataModuleCreate(const QString &configDir, const std::function<void(const QString &)> &status = {});
 
     // Opens the connection with explicit settings; baseDir resolves a relative SQLite file.
-    // The database must already exist and hold the schema.
+    // The database must already exist and hold the schema. A database file that fails its
+    // consistency check is refused before anything is written to it (damaged() is then true).
+    // A database of an earlier version is upgraded; when that fails the connection is still
+    // made and upgradeError() says why.
     bool open(const ConnectionSettings &settings, const QString &baseDir, QString *error = nullptr);
+    // Closes the connection (refreshing the statistics a file database keeps).
     void close();
+
+    // Whether the last open() refused a damaged database file.
+    bool damaged() const { return m_damaged; }
+    // Why the upgrade of the open database did not finish (empty when it did).
+    QString upgradeError() const { return m_upgradeError; }
+
+    // A quick consistency check of the database behind a connection (a file database; a
+    // server checks its own). False with what is wrong in *problem. Also run before a backup.
+    static bool checkIntegrity(const QSqlDatabase &db, QString *problem);
+    bool checkIntegrity(QString *problem) const { return checkIntegrity(db(), problem); }
 
     bool connected() const { return m_connected; }
     QSqlDatabase db() const;
@@ -87,6 +107,7 @@ signals:
     void databaseError(const QString &text);
 
 private:
+    bool openConnection(const ConnectionSettings &settings, const QString &baseDir, QString *error);
     bool run(QSqlQuery &query, const QString &statement, const SqlParams &params);
     QVariant firstValue(const QString &select, const SqlParams &params, bool *ok);
     QString nextInSeries(const QString &select, const QString &emptyHead, int width, const SqlParams &params);
@@ -94,6 +115,8 @@ private:
 
     QString m_connName;
     bool m_connected = false;
+    bool m_damaged = false;
+    QString m_upgradeError;
     SqlDialect::Backend m_backend = SqlDialect::Backend::SQLite;
     ConnectionSettings m_settings;
     std::unique_ptr<QSqlQuery> m_qryPub;

@@ -59,6 +59,11 @@ SqlStatement listStatement(const CodeListTab &tab)
     return s;
 }
 
+QString storedName(const QVariant &entered)
+{
+    return entered.toString().trimmed();
+}
+
 SqlStatement namesStatement(const QStringList &keys)
 {
     SqlStatement s;

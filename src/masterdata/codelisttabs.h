@@ -32,6 +32,10 @@ QString keyOfTabName(const QString &tabName);
 // The rows of a tab, in entry order, with their key, id and name.
 SqlStatement listStatement(const CodeListTab &tab);
 
+// An entry as it is saved: without surrounding blanks, since other tables store the entry's
+// text and compare it trimmed (a depot " A " would otherwise match no operator's depot "A").
+QString storedName(const QVariant &entered);
+
 // Names of one list for a drop-down: distinct, without blanks, in the given keys.
 SqlStatement namesStatement(const QStringList &keys);
 

@@ -258,10 +258,15 @@ void TFrmCodeMan::tbSaveClick()
     if (!tbSave->isEnabled())
         return;
     postGridEdit();
-    // Every row is filed under the current list (new rows get their key this way).
-    for (int row = 0; row < QryTable->rowCount(); ++row)
+    // Every row is filed under the current list (new rows get their key this way), and its
+    // entry is kept without surrounding blanks.
+    for (int row = 0; row < QryTable->rowCount(); ++row) {
         if (QryTable->value(row, QStringLiteral("F_type")).toString() != m_key)
             QryTable->setValue(row, QStringLiteral("F_type"), m_key);
+        const QVariant name = QryTable->value(row, QStringLiteral("F_name"));
+        if (!name.isNull() && name.toString() != CodeListTabs::storedName(name))
+            QryTable->setValue(row, QStringLiteral("F_name"), CodeListTabs::storedName(name));
+    }
     if (!applyBatch(kSaveFailed))
         return;
     setEditing(false);

@@ -67,11 +67,11 @@ private slots:
 
         const DepotFilter f(true, {"A", "B'); drop table depotM; --"});
         const SqlFragment doc = f.docCond("m.F_depot", "md");
-        QCOMPARE(doc.text, QString(" and (m.F_depot in (:md0,:md1) or trim(coalesce(m.F_depot,'')) = '') "));
+        QCOMPARE(doc.text, QString(" and (lower(trim(m.F_depot)) in (lower(:md0),lower(:md1)) or trim(coalesce(m.F_depot,'')) = '') "));
         QCOMPARE(doc.params.size(), 2);
         QCOMPARE(doc.params.at(1).second.toString(), QString("B'); drop table depotM; --"));
         const SqlFragment names = f.nameCond();
-        QCOMPARE(names.text, QString(" and (F_name in (:dn0,:dn1)) "));
+        QCOMPARE(names.text, QString(" and (lower(trim(F_name)) in (lower(:dn0),lower(:dn1))) "));
         QVERIFY(f.allowsDocument(""));
         QVERIFY(f.allowsDocument("a"));
         QVERIFY(!f.allowsDocument("C"));

@@ -1,11 +1,14 @@
 #include "installrun.h"
 
+#include "deskrole.h"
+
 #include "data/demodata.h"
 #include "data/tdmdata.h"
 #include "platform/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
 
 QString InstallRun::sqliteFile(const QString &name, const QString &folder)
 {
@@ -26,6 +29,29 @@ QString InstallRun::describe(const DatabaseInstaller::Options &options)
         .arg(s.database, s.host(), s.port > 0 ? QStringLiteral(":%1").arg(s.port) : QString());
 }
 
+ConnectionSettings InstallRun::configSettings(const Request &request)
+{
+    ConnectionSettings s = request.install.settings;
+    if (!request.deskRole.isEmpty()) {
+        s.user = request.deskRole;
+        s.password = request.deskPassword;
+    }
+    return s;
+}
+
+bool InstallRun::replacesServerConfig(const Request &request, ConnectionSettings *current)
+{
+    if (request.configPath.isEmpty())
+        return false;
+    IniFile ini(request.configPath);
+    ConnectionSettings now;
+    if (!ini.exists() || !ConnectionSettings::read(ini, &now, nullptr))
+        return false;
+    if (current)
+        *current = now;
+    return now.pointsAtServer() && !now.sameDatabase(configSettings(request), request.install.baseDir);
+}
+
 InstallRun::Result InstallRun::run(const Request &request, const std::function<void(const QString &)> &progress)
 {
     auto say = [&](const QString &text) {
@@ -34,16 +60,39 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
     };
     Result r;
     r.database = describe(request.install);
+    const ConnectionSettings forConfig = configSettings(request);
 
-    say(QStringLiteral("正在创建数据库 ..."));
-    QString error;
-    if (!DatabaseInstaller::install(request.install, &error)) {
-        r.failedStep = Step::Install;
-        r.error = error.trimmed();
-        return r;
+    // A value Config.ini cannot keep is refused before anything is made.
+    if (!request.configPath.isEmpty()) {
+        IniFile probe{QString()};
+        QString why;
+        if (!forConfig.writeTo(probe, &why)) {
+            r.failedStep = Step::Check;
+            r.error = QStringLiteral("cannot write %1: %2").arg(request.configPath, why);
+            return r;
+        }
     }
 
-    if (request.demo) {
+    QString error;
+    bool present = false;
+    if (!request.deskRole.isEmpty() && !request.install.overwrite) {
+        if (!DatabaseInstaller::exists(request.install, &present, &error)) {
+            r.failedStep = Step::Install;
+            r.error = error.trimmed();
+            return r;
+        }
+    }
+    r.keptExisting = present;
+    if (!present) {
+        say(QStringLiteral("正在创建数据库 ..."));
+        if (!DatabaseInstaller::install(request.install, &error)) {
+            r.failedStep = Step::Install;
+            r.error = error.trimmed();
+            return r;
+        }
+    }
+
+    if (request.demo && !present) {
         say(QStringLiteral("正在生成演示数据 ..."));
         TdmData dm;
         DemoData::Counts counts;
@@ -57,6 +106,26 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
         r.demoCounts = counts;
     }
 
+    if (!request.deskRole.isEmpty()) {
+        say(QStringLiteral("正在设置前台登录角色 ..."));
+        TdmData dm;
+        // Opening as the owner brings an existing database up to date first.
+        bool ok = dm.open(request.install.settings, request.install.baseDir, &error);
+        if (ok && !dm.upgradeError().isEmpty()) {
+            error = dm.upgradeError();
+            ok = false;
+        }
+        if (ok) {
+            QSqlDatabase db = dm.db();
+            ok = DeskRole::grant(db, request.deskRole, request.deskPassword, &error);
+        }
+        if (!ok) {
+            r.failedStep = Step::DeskRole;
+            r.error = error.trimmed();
+            return r;
+        }
+    }
+
     if (!request.configPath.isEmpty()) {
         say(QStringLiteral("正在写入配置文件 ..."));
         IniFile ini(request.configPath);
@@ -66,10 +135,10 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
             r.error = QStringLiteral("cannot read %1: %2").arg(request.configPath, ini.errorString());
             return r;
         }
-        request.install.settings.writeTo(ini);
-        if (!ini.save()) {
+        QString why;
+        if (!forConfig.writeTo(ini, &why) || !ini.save()) {
             r.failedStep = Step::Config;
-            r.error = QStringLiteral("cannot write %1: %2").arg(request.configPath, ini.errorString());
+            r.error = QStringLiteral("cannot write %1: %2").arg(request.configPath, why.isEmpty() ? ini.errorString() : why);
             return r;
         }
         r.configPath = request.configPath;

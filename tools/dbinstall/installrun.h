@@ -17,9 +17,15 @@ public:
         DatabaseInstaller::Options install;
         bool demo = false;
         QString configPath; // empty: leave Config.ini alone
+        // A login role for the desks (PostgreSQL): made or given the password, granted what the
+        // program needs, and written into Config.ini instead of the owner. With a desk role an
+        // existing database is kept (and brought up to date) unless install.overwrite is set.
+        QString deskRole;
+        QString deskPassword;
     };
 
-    enum class Step { None, Install, Demo, Config };
+    // Check: refused before anything was made.
+    enum class Step { None, Check, Install, Demo, DeskRole, Config };
 
     struct Result {
         bool ok = false;
@@ -29,6 +35,7 @@ public:
         QString demoSummary; // what the demo company holds
         DemoData::Counts demoCounts;
         QString configPath;  // the Config.ini written
+        bool keptExisting = false; // the database existed and was kept (desk role only)
     };
 
     static Result run(const Request &request, const std::function<void(const QString &)> &progress = {});
@@ -39,4 +46,11 @@ public:
 
     // The database a request names, for messages: the file, or "name on host".
     static QString describe(const DatabaseInstaller::Options &options);
+
+    // The settings the request writes into Config.ini.
+    static ConnectionSettings configSettings(const Request &request);
+
+    // Whether writing the request's Config.ini would point a desk that now uses a database on
+    // a server at another database; *current receives what the file names now.
+    static bool replacesServerConfig(const Request &request, ConnectionSettings *current);
 };

@@ -4,10 +4,12 @@
 // otherwise it works on the command line and needs no display.
 
 #include "installrun.h"
+#include "passwordinput.h"
 #include "tdlgdbinstall.h"
 
 #include "data/demodata.h"
 #include "data/tdmdata.h"
+#include "platform/inifile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,7 +29,19 @@ struct Options {
     QCommandLineOption server{QStringLiteral("server"), QStringLiteral("PostgreSQL host (default localhost)."), QStringLiteral("host"), QStringLiteral("(Local)")};
     QCommandLineOption port{QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("0")};
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("PostgreSQL user (default sa)."), QStringLiteral("name"), QStringLiteral("sa")};
-    QCommandLineOption password{QStringLiteral("password"), QStringLiteral("PostgreSQL password."), QStringLiteral("text")};
+    PasswordInput password{QStringLiteral("password"), QStringLiteral("PostgreSQL password")};
+    QCommandLineOption deskRole{QStringLiteral("desk-role"),
+                                QStringLiteral("PostgreSQL: also make a login role for the desks that may only read and "
+                                               "write the program's rows, and write it into Config.ini instead of the "
+                                               "owner. An existing database is then kept and brought up to date."),
+                                QStringLiteral("name")};
+    PasswordInput deskPassword{QStringLiteral("desk-password"), QStringLiteral("desk role's password")};
+    QCommandLineOption replaceConfig{QStringLiteral("replace-config"),
+                                     QStringLiteral("Point a Config.ini that names a database on a server at the new "
+                                                    "database.")};
+    QCommandLineOption connectError{QStringLiteral("connect-error"),
+                                    QStringLiteral("With --gui: the connection error the program met, to show."),
+                                    QStringLiteral("text")};
     QCommandLineOption company{QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("name")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Fill a demo company: master data and a few months of documents.")};
     QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Replace an existing database.")};
@@ -52,7 +66,6 @@ InstallRun::Request requestFrom(const QCommandLineParser &p, const Options &o)
     i.settings.server = p.value(o.server);
     i.settings.port = p.value(o.port).toInt();
     i.settings.user = p.value(o.user);
-    i.settings.password = p.value(o.password);
     i.baseDir = TdmData::appDir();
     i.overwrite = p.isSet(o.force);
     r.demo = p.isSet(o.demo);
@@ -67,6 +80,7 @@ InstallRun::Request requestFrom(const QCommandLineParser &p, const Options &o)
                                                      p.isSet(o.database) ? QDir::currentPath() : i.baseDir);
     if (!p.isSet(o.noConfig))
         r.configPath = p.isSet(o.config) ? p.value(o.config) : QDir(i.baseDir).filePath(QStringLiteral("Config.ini"));
+    r.deskRole = p.value(o.deskRole).trimmed();
     return r;
 }
 
@@ -75,11 +89,17 @@ void describe(QCommandLineParser &p, const Options &o)
     p.setApplicationDescription(QStringLiteral(
         "Creates a new purchase-management database and points Config.ini at it.\n"
         "SQLite (default): --database names the file (relative to the current folder, .db added).\n"
-        "PostgreSQL: --driver postgres with --server, --port, --user, --password, --database.\n"
-        "--gui shows a dialog instead; the other options then fill in its fields."));
+        "PostgreSQL: --driver postgres with --server, --port, --user, --database; the password is typed at\n"
+        "the prompt, read from standard input (--password-stdin) or a file (--password-file), or taken\n"
+        "from ~/.pgpass or a service file (--no-password).\n"
+        "--gui shows a dialog instead; the other options then fill in its fields, and an existing\n"
+        "Config.ini fills in the rest."));
     p.addHelpOption();
-    p.addOptions({o.gui, o.driver, o.database, o.server, o.port, o.user, o.password, o.company, o.demo, o.force,
-                  o.config, o.noConfig});
+    p.addOptions({o.gui, o.driver, o.database, o.server, o.port, o.user});
+    p.addOptions(o.password.options());
+    p.addOptions({o.deskRole});
+    p.addOptions(o.deskPassword.options());
+    p.addOptions({o.company, o.demo, o.force, o.config, o.noConfig, o.replaceConfig, o.connectError});
 }
 
 int runDialog(int argc, char *argv[])
@@ -94,7 +114,26 @@ int runDialog(int argc, char *argv[])
     // The dialog keeps a relative SQLite name relative to the program, as Config.ini does.
     if (!p.isSet(o.database))
         r.install.settings.database = p.value(o.database);
+    QString password;
+    QString error;
+    if (o.password.read(p, false, &password, &error) == PasswordInput::Result::Failed) {
+        QTextStream(stderr) << "dbinstall: " << error << Qt::endl;
+        return 2;
+    }
+    r.install.settings.password = password;
+    // After a failed start: the settings that failed, unless others are asked for.
+    bool fromConfig = false;
+    if (!r.configPath.isEmpty() && !p.isSet(o.driver) && !p.isSet(o.database)) {
+        IniFile ini(r.configPath);
+        ConnectionSettings current;
+        if (ini.exists() && ConnectionSettings::read(ini, &current, nullptr)) {
+            r.install.settings = current;
+            fromConfig = true;
+        }
+    }
     TDlgDbInstall dialog(r);
+    if (p.isSet(o.connectError) || fromConfig)
+        dialog.showFailure(fromConfig ? r.install.settings : ConnectionSettings(), p.value(o.connectError));
     dialog.show();
     return app.exec();
 }
@@ -109,7 +148,38 @@ int runCommandLine(int argc, char *argv[])
     QCommandLineParser p;
     describe(p, o);
     p.process(app);
-    const InstallRun::Request request = requestFrom(p, o);
+    InstallRun::Request request = requestFrom(p, o);
+    const bool server = !SqlDialect::isFileDatabase(request.install.settings.backend());
+    QString error;
+    auto refuse = [&](const QString &why) {
+        err << "dbinstall: " << why << Qt::endl;
+        return 2;
+    };
+    if (o.password.givenInArguments(p) || o.deskPassword.givenInArguments(p))
+        err << "dbinstall: warning: a password on the command line is seen by other users of this machine; "
+               "use the prompt, --password-stdin or --password-file"
+            << Qt::endl;
+    QString password;
+    if (o.password.read(p, server, &password, &error) == PasswordInput::Result::Failed)
+        return refuse(error);
+    request.install.settings.password = password;
+    if (!request.deskRole.isEmpty()) {
+        if (!server)
+            return refuse(QStringLiteral("--desk-role needs --driver postgres: a database file has no login roles"));
+        QString deskPassword;
+        const PasswordInput::Result got = o.deskPassword.read(p, true, &deskPassword, &error);
+        if (got == PasswordInput::Result::Failed)
+            return refuse(error);
+        if (deskPassword.isEmpty())
+            return refuse(QStringLiteral("the desk role needs a password: type it at the prompt or give "
+                                         "--desk-password-stdin or --desk-password-file"));
+        request.deskPassword = deskPassword;
+    }
+    ConnectionSettings current;
+    if (!p.isSet(o.replaceConfig) && InstallRun::replacesServerConfig(request, &current))
+        return refuse(QStringLiteral("%1 uses %2; pass --replace-config to point it at the new database, or "
+                                     "--no-config to leave it alone")
+                          .arg(request.configPath, current.describe(request.install.baseDir)));
 
     const InstallRun::Result r = InstallRun::run(request);
     switch (r.failedStep) {
@@ -121,11 +191,23 @@ int runCommandLine(int argc, char *argv[])
     case InstallRun::Step::Demo:
         err << "dbinstall: created " << r.database << ", but the demo data failed: " << r.error << Qt::endl;
         return 1;
+    case InstallRun::Step::DeskRole:
+        err << "dbinstall: " << (r.keptExisting ? "kept " : "created ") << r.database
+            << ", but the desk role failed: " << r.error << Qt::endl;
+        return 1;
+    case InstallRun::Step::Check:
+        err << "dbinstall: " << r.error << "; nothing was made" << Qt::endl;
+        return 1;
     case InstallRun::Step::Config:
         err << "dbinstall: created " << r.database << ", but " << r.error << Qt::endl;
         return 1;
     }
-    out << "Created database " << r.database << Qt::endl;
+    if (r.keptExisting)
+        out << "Kept the existing database " << r.database << " (brought up to date)" << Qt::endl;
+    else
+        out << "Created database " << r.database << Qt::endl;
+    if (!request.deskRole.isEmpty())
+        out << "Desk role " << request.deskRole << " may read and write the program's rows" << Qt::endl;
     if (request.demo)
         out << "Demo company: " << r.demoSummary << Qt::endl;
     if (!r.configPath.isEmpty())

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -84,6 +85,13 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
     form->addRow(QString(), m_chkDemo);
     form->addRow(QString(), m_chkOverwrite);
 
+    m_lblFailure = new QLabel(this);
+    m_lblFailure->setObjectName(QStringLiteral("lblFailure"));
+    m_lblFailure->setWordWrap(true);
+    m_lblFailure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblFailure->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_lblFailure->hide();
+
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_lblStatus->setWordWrap(true);
@@ -103,6 +111,7 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint);
+    layout->addWidget(m_lblFailure);
     layout->addLayout(form);
     layout->addWidget(m_lblStatus);
     layout->addLayout(buttons);
@@ -116,6 +125,18 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
 }
 
 TDlgDbInstall::~TDlgDbInstall() = default;
+
+void TDlgDbInstall::showFailure(const ConnectionSettings &failed, const QString &error)
+{
+    QStringList lines{QStringLiteral("程序无法连接数据库。")};
+    if (!failed.database.isEmpty())
+        lines << QStringLiteral("配置文件中的连接：%1").arg(failed.describe(m_initial.install.baseDir));
+    if (!error.trimmed().isEmpty())
+        lines << QStringLiteral("错误：%1").arg(error.trimmed());
+    lines << QStringLiteral("服务器暂时无法连接时，请不要在这里安装新的数据库，而应检查网络和服务器。");
+    m_lblFailure->setText(lines.join(QLatin1Char('\n')));
+    m_lblFailure->show();
+}
 
 void TDlgDbInstall::driverChanged()
 {
@@ -188,6 +209,17 @@ void TDlgDbInstall::btnInstallClick()
     }
     const QString where = InstallRun::describe(r.install);
 
+    // A desk that works with the firm's server is not quietly pointed elsewhere.
+    ConnectionSettings current;
+    if (InstallRun::replacesServerConfig(r, &current)
+        && ShowMess(QStringLiteral("配置文件 %1 现在连接%2。\n安装后它将改为连接“%3”，本机将不再使用原来的数据库。\n确定要替换吗？")
+                        .arg(QDir::toNativeSeparators(r.configPath), current.describe(r.install.baseDir), where),
+                    MessQuestion, this)
+               != 1) {
+        showResult(false, QStringLiteral("已取消，配置文件和数据库都没有改动。"));
+        return;
+    }
+
     bool present = false;
     QString error;
     {
@@ -241,6 +273,12 @@ void TDlgDbInstall::btnInstallClick()
     }
     QString text;
     switch (result.failedStep) {
+    case InstallRun::Step::Check:
+        text = QStringLiteral("安装失败：%1\n数据库和配置文件都没有改动。").arg(result.error);
+        break;
+    case InstallRun::Step::DeskRole:
+        text = QStringLiteral("安装失败：数据库“%1”已就绪，但前台登录角色没有设置好，配置文件没有改动。\n%2").arg(where, result.error);
+        break;
     case InstallRun::Step::Install:
         text = QStringLiteral("安装失败：无法创建数据库“%1”。\n%2").arg(where, result.error);
         break;

@@ -28,6 +28,9 @@ public:
     InstallRun::Request request() const;
     bool succeeded() const { return m_succeeded; }
 
+    // After a failed start: shows the settings that failed (none when empty) and the error.
+    void showFailure(const ConnectionSettings &failed, const QString &error);
+
     void btnInstallClick();
 
 protected:
@@ -49,6 +52,7 @@ private:
     QLineEdit *m_edtCompany = nullptr;
     QCheckBox *m_chkDemo = nullptr;
     QCheckBox *m_chkOverwrite = nullptr;
+    QLabel *m_lblFailure = nullptr;
     QLabel *m_lblStatus = nullptr;
     QPushButton *m_btnInstall = nullptr;
     QPushButton *m_btnClose = nullptr;
