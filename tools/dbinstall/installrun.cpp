@@ -29,6 +29,18 @@ QString InstallRun::describe(const DatabaseInstaller::Options &options)
         .arg(s.database, s.host(), s.port > 0 ? QStringLiteral(":%1").arg(s.port) : QString());
 }
 
+bool InstallRun::prefillFromConfig(Request *request)
+{
+    if (request->configPath.isEmpty())
+        return false;
+    IniFile ini(request->configPath);
+    ConnectionSettings current;
+    if (!ini.exists() || !ConnectionSettings::read(ini, &current, nullptr))
+        return false;
+    request->install.settings = current;
+    return true;
+}
+
 ConnectionSettings InstallRun::configSettings(const Request &request)
 {
     ConnectionSettings s = request.install.settings;

@@ -47,6 +47,10 @@ public:
     // The database a request names, for messages: the file, or "name on host".
     static QString describe(const DatabaseInstaller::Options &options);
 
+    // After a failed start: takes the connection settings (password included) from the
+    // request's Config.ini when it can be read. False when there is none to take.
+    static bool prefillFromConfig(Request *request);
+
     // The settings the request writes into Config.ini.
     static ConnectionSettings configSettings(const Request &request);
 

@@ -9,7 +9,6 @@
 
 #include "data/demodata.h"
 #include "data/tdmdata.h"
-#include "platform/inifile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -122,15 +121,7 @@ int runDialog(int argc, char *argv[])
     }
     r.install.settings.password = password;
     // After a failed start: the settings that failed, unless others are asked for.
-    bool fromConfig = false;
-    if (!r.configPath.isEmpty() && !p.isSet(o.driver) && !p.isSet(o.database)) {
-        IniFile ini(r.configPath);
-        ConnectionSettings current;
-        if (ini.exists() && ConnectionSettings::read(ini, &current, nullptr)) {
-            r.install.settings = current;
-            fromConfig = true;
-        }
-    }
+    const bool fromConfig = !p.isSet(o.driver) && !p.isSet(o.database) && InstallRun::prefillFromConfig(&r);
     TDlgDbInstall dialog(r);
     if (p.isSet(o.connectError) || fromConfig)
         dialog.showFailure(fromConfig ? r.install.settings : ConnectionSettings(), p.value(o.connectError));
