@@ -1,5 +1,6 @@
 #include "support/testdatabase.h"
 
+#include "deskrole.h"
 #include "installrun.h"
 #include "tdlgdbinstall.h"
 
@@ -17,6 +18,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QTest>
 
 // dbinstall and dblink as the user runs them (the built programs beside the tests), and the
@@ -31,12 +36,14 @@ class TestDbInstall : public QObject
         QString err;
     };
 
-    static Run runTool(const QString &name, const QStringList &args)
+    static Run runTool(const QString &name, const QStringList &args, const QByteArray &input = QByteArray())
     {
         QProcess p;
         p.setProgram(QDir::current().filePath(name));
         p.setArguments(args);
         p.start();
+        p.write(input);
+        p.closeWriteChannel();
         Run r;
         if (!p.waitForFinished(120000)) {
             r.err = QStringLiteral("%1 did not finish: %2").arg(name, p.errorString());
@@ -189,8 +196,295 @@ private slots:
         QVERIFY2(r.err.contains("cannot connect"), qPrintable(r.err));
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY2(r.err.contains("Config.ini was not changed"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("still in use"), qPrintable(r.err));
         QCOMPARE(digest(ini), iniBefore);
         QVERIFY(!QFile::exists(dir.filePath("no-such-folder/missing.db")));
+    }
+
+    // Passwords dblink is given: what Config.ini cannot keep is refused before anything is
+    // written; everything else is written so that the next start reads exactly it and
+    // connects with it. Config.ini then is its owner's only.
+    void dblinkPasswords_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("blanks around") << QByteArray("  p w  ") << "stdin" << true;
+        QTest::newRow("tabs and quotes") << QByteArray("\t\"q\"\t") << "file" << true;
+        QTest::newRow("leading quote") << QByteArray("\"abc") << "stdin" << true;
+        QTest::newRow("equals and semicolon, as an argument") << QByteArray("a=b;c 密") << "argument" << true;
+        QTest::newRow("line feed") << QByteArray("a\nb") << "file" << false;
+        QTest::newRow("carriage return and a key") << QByteArray("x\r\nDatabase=evil") << "argument" << false;
+        QTest::newRow("nul") << QByteArray("a\0b", 3) << "file" << false;
+    }
+    void dblinkPasswords()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(QString, way);
+        QFETCH(bool, accepted);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase t("postgres");
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString pw = QString::fromUtf8(password);
+        const QString role = "pm_link_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (accepted) {
+            QSqlDatabase db = t.dm().db();
+            QString error;
+            QVERIFY2(DeskRole::grant(db, role, pw, &error), qPrintable(error));
+        }
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Config.ini");
+        {
+            IniFile before(ini);
+            QVERIFY(before.writeString("DBconn", "Database", "old.db"));
+        }
+        const QByteArray iniBefore = digest(ini);
+        const ConnectionSettings pg = t.settings();
+        QStringList args{"--driver", "postgres", "--server", pg.server, "--port", QString::number(pg.port),
+                         "--user", role, "--database", pg.database, "--config", ini};
+        QByteArray input;
+        if (way == "stdin") {
+            args << "--password-stdin";
+            input = password + "\n";
+        } else if (way == "file") {
+            const QString file = dir.filePath("pw.txt");
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(password + "\n");
+            f.close();
+            args << "--password-file" << file;
+        } else {
+            args << "--password" << pw;
+        }
+        const Run r = runTool("dblink", args, input);
+        QVERIFY2(!r.err.contains("still in use"), qPrintable(r.err));
+        if (way == "argument")
+            QVERIFY2(r.err.contains("warning"), qPrintable(r.err));
+        if (!accepted) {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("回车、换行或空字符"), qPrintable(r.err));
+            QVERIFY2(r.err.contains("Config.ini was not changed"), qPrintable(r.err));
+            QCOMPARE(digest(ini), iniBefore);
+            return;
+        }
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                 QFileDevice::Permissions());
+        IniFile config(ini);
+        QCOMPARE(config.readString("DBconn", "password"), pw);
+        QCOMPARE(config.readString("DBconn", "user"), role);
+        {
+            TdmData next;
+            QVERIFY2(next.DataModuleCreate(dir.path()) == TdmData::CreateResult::Connected, qPrintable(next.lastError()));
+            QCOMPARE(next.settings().password, pw);
+            QCOMPARE(next.QueryInt("select count(*) from SysInfo"), 1);
+        }
+        t.dm().exec(QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+        t.dm().exec(QStringLiteral("DROP ROLE \"%1\"").arg(role));
+    }
+
+    // A login role for the desks: it works with the program's rows and can do nothing else;
+    // Config.ini names it (not the owner) and is its owner's only. Run again on the existing
+    // database it keeps the data.
+    void deskRoleReadsAndWritesRowsOnly()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        QTemporaryDir dir;
+        const ConnectionSettings pg = TestDatabase::postgresServer();
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const QString database = "pmtest_desk_" + suffix;
+        const QString role = "pm_desk_" + suffix;
+        const QString ini = dir.filePath("Config.ini");
+        const QString ownerFile = dir.filePath("owner.pw");
+        {
+            QFile f(ownerFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(pg.password.toUtf8() + "\n");
+        }
+        const QStringList args{"--driver", "postgres", "--server", pg.server, "--port", QString::number(pg.port),
+                               "--user", pg.user, "--password-file", ownerFile, "--database", database,
+                               "--desk-role", role, "--desk-password-stdin", "--config", ini};
+        const Run first = runTool("dbinstall", args, " desk pw \n");
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        QVERIFY(first.out.contains("Created database"));
+        IniFile config(ini);
+        QCOMPARE(config.readString("DBconn", "user"), role);
+        QCOMPARE(config.readString("DBconn", "password"), QString(" desk pw "));
+        QCOMPARE(QFileInfo(ini).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+
+        {
+            TdmData desk;
+            QVERIFY2(desk.DataModuleCreate(dir.path()) == TdmData::CreateResult::Connected, qPrintable(desk.lastError()));
+            MessageScript script;
+            QVERIFY(desk.ExecCommand("insert into t_code (F_type, F_name) values ('depot', '总库')"));
+            QVERIFY(desk.ExecCommand("update SysInfo set F_Phone = '123'"));
+            QCOMPARE(desk.QueryInt("select count(*) from t_code"), 1);
+            QVERIFY(desk.ExecCommand("delete from LogRec"));
+            // Nothing beyond the rows.
+            QVERIFY(!desk.ExecCommand("drop table t_code"));
+            QVERIFY(!desk.ExecCommand("create table t_extra (a integer)"));
+            QVERIFY(!desk.ExecCommand("alter table OperList add column F_x integer"));
+            QCOMPARE(script.shown().size(), 3);
+        }
+
+        // Again, on the database that now exists: kept, the role's password renewed.
+        const Run second = runTool("dbinstall", args, "second pw\n");
+        QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+        QVERIFY(second.out.contains("Kept the existing database"));
+        {
+            TdmData desk;
+            QVERIFY2(desk.DataModuleCreate(dir.path()) == TdmData::CreateResult::Connected, qPrintable(desk.lastError()));
+            QCOMPARE(desk.QueryString("select F_name from t_code"), QString("总库"));
+        }
+
+        // Cleaning up as the owner.
+        TdmData owner;
+        ConnectionSettings s = pg;
+        s.database = database;
+        QVERIFY(owner.open(s, dir.path()));
+        owner.exec(QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+        owner.close();
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "desk_cleanup");
+            admin.setHostName(pg.host());
+            admin.setPort(pg.port);
+            admin.setUserName(pg.user);
+            admin.setPassword(pg.password);
+            admin.setDatabaseName("postgres");
+            QVERIFY(admin.open());
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(database)));
+            QVERIFY(q.exec(QStringLiteral("DROP ROLE \"%1\"").arg(role)));
+        }
+        QSqlDatabase::removeDatabase("desk_cleanup");
+    }
+
+    void deskRoleRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("database file") << QStringList{"--database", "x.db", "--desk-role", "desk", "--desk-password-stdin"}
+                                       << QByteArray("pw\n") << "--driver postgres";
+        QTest::newRow("no desk password") << QStringList{"--driver", "postgres", "--database", "x", "--desk-role", "desk",
+                                                         "--no-desk-password", "--no-password"}
+                                          << QByteArray() << "needs a password";
+        QTest::newRow("two ways") << QStringList{"--driver", "postgres", "--database", "x", "--password", "a", "--password-stdin"}
+                                  << QByteArray("b\n") << "one way only";
+    }
+    void deskRoleRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const Run r = runTool("dbinstall", args << "--config" << dir.filePath("Config.ini"), input);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath("Config.ini")));
+        QVERIFY(!QFile::exists(dir.filePath("x.db")));
+    }
+
+    // A desk that uses a server is not pointed at a new database by accident: the command line
+    // wants --replace-config.
+    void commandLineKeepsAServerConfig()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Config.ini");
+        {
+            IniFile config(ini);
+            ConnectionSettings server;
+            server.driver = "postgres";
+            server.server = "db.example";
+            server.database = "shop";
+            server.password = "pw";
+            QVERIFY(server.writeTo(config));
+            QVERIFY(config.save());
+        }
+        const QByteArray before = digest(ini);
+        const QString db = dir.filePath("local.db");
+        const Run refused = runTool("dbinstall", {"--database", db, "--config", ini});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("--replace-config") && refused.err.contains("db.example"), qPrintable(refused.err));
+        QCOMPARE(digest(ini), before);
+        QVERIFY(!QFile::exists(db));
+        const Run replaced = runTool("dbinstall", {"--database", db, "--config", ini, "--replace-config"});
+        QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
+        QCOMPARE(IniFile(ini).readString("DBconn", "driver"), QString("sqlite"));
+    }
+
+    // After a failed start the dialog shows the settings that failed and the driver's error,
+    // starts from them, and asks before pointing the desk away from its server.
+    void dialogAfterAFailedStart()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Config.ini");
+        {
+            IniFile config(ini);
+            ConnectionSettings server;
+            server.driver = "postgres";
+            server.server = "127.0.0.1";
+            server.port = 1;
+            server.user = "clerk";
+            server.database = "shop";
+            server.password = "s3cret";
+            QVERIFY(server.writeTo(config));
+            QVERIFY(config.writeString("config", "iPrintNum", "7"));
+        }
+        const QByteArray before = digest(ini);
+        InstallRun::Request initial;
+        initial.install.settings.driver = "sqlite";
+        initial.install.settings.database = "doRIZuv";
+        initial.install.baseDir = dir.path();
+        initial.configPath = ini;
+        QVERIFY(InstallRun::prefillFromConfig(&initial));
+        TDlgDbInstall dlg(initial);
+        dlg.showFailure(initial.install.settings, "connection to server at \"127.0.0.1\", port 1 failed: Connection refused");
+        dlg.show();
+        QLabel *failure = child<QLabel>(dlg, "lblFailure");
+        QVERIFY(failure->isVisible());
+        QVERIFY2(failure->text().contains("127.0.0.1:1") && failure->text().contains("shop")
+                     && failure->text().contains("Connection refused"),
+                 qPrintable(failure->text()));
+        QVERIFY(!failure->text().contains("s3cret"));
+        QCOMPARE(child<QComboBox>(dlg, "cbbDriver")->currentIndex(), 1);
+        QCOMPARE(child<QLineEdit>(dlg, "edtServer")->text(), QString("127.0.0.1"));
+        QCOMPARE(child<QSpinBox>(dlg, "edtPort")->value(), 1);
+        QCOMPARE(child<QLineEdit>(dlg, "edtUser")->text(), QString("clerk"));
+        QCOMPARE(child<QLineEdit>(dlg, "edtPassword")->text(), QString("s3cret"));
+        QCOMPARE(child<QLineEdit>(dlg, "edtDatabase")->text(), QString("shop"));
+
+        // "安装" on the prefilled server: it cannot be reached, nothing changes.
+        MessageScript script;
+        QLabel *status = child<QLabel>(dlg, "lblStatus");
+        QTest::mouseClick(child<QPushButton>(dlg, "btnInstall"), Qt::LeftButton);
+        QVERIFY2(status->text().startsWith("安装失败"), qPrintable(status->text()));
+        QCOMPARE(digest(ini), before);
+
+        // A local file instead: asked first; declined, nothing changes.
+        script.clear();
+        child<QComboBox>(dlg, "cbbDriver")->setCurrentIndex(0);
+        child<QLineEdit>(dlg, "edtDatabase")->setText("local");
+        script.answer(2);
+        QTest::mouseClick(child<QPushButton>(dlg, "btnInstall"), Qt::LeftButton);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().first().kind, int(MessQuestion));
+        QVERIFY(script.shown().first().text.contains("127.0.0.1"));
+        QVERIFY2(status->text().startsWith("已取消"), qPrintable(status->text()));
+        QCOMPARE(digest(ini), before);
+        QVERIFY(!QFile::exists(dir.filePath("local.db")));
+
+        // Confirmed: installed and written; the other sections stay.
+        script.clear();
+        script.answer(1);
+        QTest::mouseClick(child<QPushButton>(dlg, "btnInstall"), Qt::LeftButton);
+        QVERIFY2(status->text().startsWith("安装成功"), qPrintable(status->text()));
+        IniFile config(ini);
+        QCOMPARE(config.readString("DBconn", "driver"), QString("sqlite"));
+        QCOMPARE(config.readString("DBconn", "password"), QString());
+        QCOMPARE(config.readString("config", "iPrintNum"), QString("7"));
     }
 
     void dialogInstallsAndWritesConfig()

@@ -164,7 +164,8 @@ InstallRun::Request TDlgDbInstall::request() const
     s.server = m_edtServer->text().trimmed();
     s.port = m_edtPort->value();
     s.user = m_edtUser->text().trimmed();
-    s.password = m_edtPassword->text();
+    // A database file needs no password; none is written for it.
+    s.password = SqlDialect::isFileDatabase(s.backend()) ? QString() : m_edtPassword->text();
     s.database = m_edtDatabase->text().trimmed();
     if (SqlDialect::isFileDatabase(s.backend()) && !s.database.isEmpty())
         s.database = InstallRun::sqliteFile(s.database, r.install.baseDir);
