@@ -94,6 +94,7 @@ private slots:
 
     void opensOnDutiesAndSwitchesTabs();
     void appendedRowsSavedUnderTheListKey();
+    void entriesSavedWithoutSurroundingBlanks();
     void cancelRestoresEditedRows();
     void failedSaveKeepsRowsHeld();
     void deleteAsksAndWritesAtOnce();
@@ -176,6 +177,27 @@ void TestCodeMan::appendedRowsSavedUnderTheListKey()
     QVERIFY(setCell(w, 0, "大箱"));
     tool(w, "tbSave")->click();
     QCOMPARE(names(t.dm(), "goodunit"), (QStringList{"大箱", "台"}));
+}
+
+// Other tables store a depot's name and compare it trimmed: the list keeps it so.
+void TestCodeMan::entriesSavedWithoutSurroundingBlanks()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    MessageScript msgs;
+    TFrmCodeMan w;
+    w.show();
+    selectTab(w, "tdepot");
+    tool(w, "tbNew")->click();
+    typeIntoCell(w, 0, "  三号库 ");
+    tool(w, "tbSave")->click();
+    QVERIFY(!w.isEditing());
+    QCOMPARE(names(t.dm(), "depot"), QStringList{"三号库"});
+    tool(w, "tbEdit")->click();
+    QVERIFY(setCell(w, 0, QStringLiteral("四号 库\u3000")));
+    tool(w, "tbSave")->click();
+    QCOMPARE(names(t.dm(), "depot"), QStringList{"四号 库"});
+    QVERIFY(msgs.shown().isEmpty());
 }
 
 void TestCodeMan::cancelRestoresEditedRows()
