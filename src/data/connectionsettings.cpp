@@ -69,6 +69,8 @@ bool ConnectionSettings::writeTo(IniFile &ini, QString *error) const
             return false;
         }
     }
+    // The section is the tools' own: lines a reader would stumble over go.
+    ini.tidySection(kSection);
     for (const auto &[key, value] : keys)
         ini.setValue(kSection, key, value);
     return true;

@@ -24,8 +24,9 @@ struct ConnectionSettings {
     // that is not a port number is refused: false with the reason in *error.
     static bool read(const IniFile &ini, ConnectionSettings *out, QString *error);
 
-    // Sets the keys in memory (the caller saves). False with the reason, and nothing changed,
-    // when a value cannot be kept in the file (a line break or NUL character).
+    // Sets the keys in memory (the caller saves), dropping unreadable lines and repeated keys
+    // of [DBconn]. False with the reason, and nothing changed, when a value cannot be kept in
+    // the file (a line break or NUL character).
     bool writeTo(IniFile &ini, QString *error = nullptr) const;
 
     // SQLite: the database file, relative paths taken from the given folder, ".db" added when

@@ -298,6 +298,27 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return ok ? n != 0 : def;
 }
 
+void IniFile::tidySection(const QString &section)
+{
+    QStringList seen;
+    for (int i = 0; i < m_lines.size();) {
+        const Line &l = m_lines.at(i);
+        bool drop = false;
+        if (l.section.compare(section, Qt::CaseInsensitive) == 0) {
+            if (l.unreadable)
+                drop = true;
+            else if (!l.key.isEmpty()) {
+                drop = seen.contains(l.key, Qt::CaseInsensitive);
+                seen << l.key;
+            }
+        }
+        if (drop)
+            m_lines.removeAt(i);
+        else
+            ++i;
+    }
+}
+
 QString IniFile::refusal(const QString &key, const QString &value)
 {
     for (const QChar c : value)

@@ -51,6 +51,10 @@ public:
     // the section, key or value holds a CR, LF or NUL character.
     bool setValue(const QString &section, const QString &key, const QString &value);
 
+    // Drops the section's unreadable lines and every later copy of a key it holds twice, so
+    // that what is set in it afterwards is what a reader finds.
+    void tidySection(const QString &section);
+
     // Why a value cannot be written (empty when it can).
     static QString refusal(const QString &key, const QString &value);
 

@@ -166,6 +166,31 @@ private slots:
         QCOMPARE(config.readString("config", "iPrintNum"), QString("7"));
     }
 
+    // A [DBconn] section the program refuses (an undecodable line, a key twice) is set right by
+    // dblink; the other sections stay.
+    void dblinkRepairsABrokenSection()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("linked.db");
+        QCOMPARE(runTool("dbinstall", {"--database", db, "--no-config"}).exitCode, 0);
+        const QString ini = dir.filePath("Config.ini");
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[DBconn]\r\nserver=\xFF\xFF\r\nDatabase=a.db\r\nDatabase=b.db\r\n[config]\r\niPrintNum=7\r\n");
+        }
+        {
+            TdmData before;
+            QCOMPARE(before.DataModuleCreate(dir.path()), TdmData::CreateResult::ConfigError);
+        }
+        const Run r = runTool("dblink", {"--database", db, "--config", ini});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        TdmData after;
+        QVERIFY2(after.DataModuleCreate(dir.path()) == TdmData::CreateResult::Connected, qPrintable(after.lastError()));
+        QCOMPARE(after.settings().database, db);
+        QCOMPARE(IniFile(ini).readString("config", "iPrintNum"), QString("7"));
+    }
+
     void dblinkLeavesConfigAloneWhenTheConnectionFails_data()
     {
         QTest::addColumn<QStringList>("args");
