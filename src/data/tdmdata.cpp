@@ -89,6 +89,11 @@ TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const 
     say(QStringLiteral("正在连接数据库 ....."));
     if (!open(settings, configDir))
         return m_damaged ? CreateResult::DatabaseDamaged : CreateResult::ConnectionFailed;
+    // Without Config.ini the defaults worked: when the program later writes the file (the last
+    // operator, say) it holds them, so that the next start does not meet a file without its
+    // [DBconn] section.
+    if (!s.iniFile->exists())
+        settings.writeTo(*s.iniFile);
     say(QStringLiteral("连接成功，正在登录 ..."));
     return CreateResult::Connected;
 }

@@ -103,6 +103,25 @@ private slots:
         QVERIFY(!dm.connected());
     }
 
+    // Started on the defaults without Config.ini: the file the program writes later (the last
+    // operator) holds them, and the next start reads it without a configuration error.
+    void defaultsSurviveTheFirstWrite()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(installSqlite(dir.filePath("doRIZuv.db"), &error), qPrintable(error));
+        {
+            TdmData dm;
+            QCOMPARE(dm.DataModuleCreate(dir.path()), TdmData::CreateResult::Connected);
+            QVERIFY(!QFile::exists(dir.filePath("Config.ini")));
+            QVERIFY(Session::instance().iniFile->writeString("Config", "CurOperCode", "000"));
+        }
+        TdmData again;
+        QVERIFY2(again.DataModuleCreate(dir.path()) == TdmData::CreateResult::Connected, qPrintable(again.lastError()));
+        QCOMPARE(Session::instance().iniFile->readString("Config", "CurOperCode"), QString("000"));
+        QCOMPARE(Session::instance().iniFile->readString("DBconn", "Database"), QString("doRIZuv"));
+    }
+
     void blankDatabaseIsNotTried()
     {
         QTemporaryDir dir;
