@@ -476,6 +476,41 @@ private slots:
         QVERIFY(!inkInRows(shrunk, top + 40, bottom));
     }
 
+    void hugeTextInSmallBox_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("wrapped") << true << false;
+        QTest::newRow("wrapped and shrunk") << true << true;
+        QTest::newRow("one line") << false << false;
+        QTest::newRow("one line shrunk") << false << true;
+    }
+    // A million characters in a 10 mm box draw exactly what their first few thousand draw: the
+    // layout stops at the box's height instead of laying out every line.
+    void hugeTextInSmallBox()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(bool, shrink);
+        const QString unit = "采购入库单备注 Receipt note 12345\n";
+        QString huge;
+        while (huge.size() < 1000000)
+            huge += unit;
+        auto render = [&](const QString &value) {
+            ReportTemplate tpl;
+            tpl.page.marginLeft = tpl.page.marginTop = 0;
+            ReportObject o = text("T", 10, 10, 10, 10, value);
+            o.expressions = false;
+            o.wrap = wrap;
+            o.shrink = shrink;
+            o.vAlign = ReportObject::VAlign::Center;
+            tpl.bands.push_back(band(ReportBand::Type::ReportTitle, "ReportTitle1", 30, {o}));
+            return ReportExporter::renderPage(ReportEngine(tpl).prepare(), 0, 100);
+        };
+        const QImage all = render(huge);
+        QCOMPARE(all, render(huge.left(4000)));
+        QVERIFY(inkInRows(all, 0, all.height()));
+    }
+
     void templateRoundTrip()
     {
         ReportTemplate tpl = loadDemo();
