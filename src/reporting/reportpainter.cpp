@@ -84,11 +84,25 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r, const QStrin
         auto fits = [&](const TextBlock &b) {
             return b.height <= inner.height() + 0.01 && (o.wrap || b.width <= inner.width() + 0.01);
         };
+        auto layoutAt = [&](double pointSize) {
+            layout.clearLayout();
+            layout.setFont(ReportPainter::font(o, pointSize, u, p.device()));
+            return layoutText(layout, inner.width(), inner.height(), o.wrap, align);
+        };
+        // The smallest size first: a text that does not fit even there is drawn there at once,
+        // without a layout at every size in between (a long text would pay for each).
+        if (!fits(block) && size > ReportPainter::MinShrinkSize) {
+            const TextBlock smallest = layoutAt(ReportPainter::MinShrinkSize);
+            if (!fits(smallest)) {
+                size = ReportPainter::MinShrinkSize;
+                block = smallest;
+            } else {
+                block = layoutAt(size);
+            }
+        }
         while (!fits(block) && size > ReportPainter::MinShrinkSize) {
             size = std::max(ReportPainter::MinShrinkSize, size * 0.92);
-            layout.clearLayout();
-            layout.setFont(ReportPainter::font(o, size, u, p.device()));
-            block = layoutText(layout, inner.width(), inner.height(), o.wrap, align);
+            block = layoutAt(size);
         }
     }
 

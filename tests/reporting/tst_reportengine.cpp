@@ -484,6 +484,7 @@ private slots:
         QTest::newRow("wrapped and shrunk") << true << true;
         QTest::newRow("one line") << false << false;
         QTest::newRow("one line shrunk") << false << true;
+        QTest::newRow("one long paragraph") << false << false;
     }
     // A million characters in a 10 mm box draw exactly what their first few thousand draw: the
     // layout stops at the box's height instead of laying out every line.
@@ -491,7 +492,8 @@ private slots:
     {
         QFETCH(bool, wrap);
         QFETCH(bool, shrink);
-        const QString unit = "采购入库单备注 Receipt note 12345\n";
+        const QString unit = QTest::currentDataTag() == QLatin1String("one long paragraph") ? "采购入库单备注 Receipt note 12345 "
+                                                                                             : "采购入库单备注 Receipt note 12345\n";
         QString huge;
         while (huge.size() < 1000000)
             huge += unit;
