@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace ReportFixtures;
 
 namespace {
@@ -293,6 +295,34 @@ private slots:
                 QCOMPARE(textsOf(r, pages - 1, "Sum"), QStringList{ReportValue::toText(sum)});
             }
         }
+    }
+
+    // A fixed row count without a 64-bit whole-number form fills nothing; a large one fills the
+    // page and no more.
+    void fillRowsOutOfRange_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("names");
+        QTest::newRow("large") << QVariant(1e9) << 46;
+        QTest::newRow("huge") << QVariant(1e30) << 2;
+        QTest::newRow("huge negative") << QVariant(-1e30) << 2;
+        QTest::newRow("not a number") << QVariant(std::nan("")) << 2;
+        QTest::newRow("text") << QVariant("abc") << 2;
+    }
+    void fillRowsOutOfRange()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, names);
+        ReportTemplate tpl;
+        ReportBand detail = band(ReportBand::Type::DetailData, "DetailData1", 6, {text("Name", 0, 0, 50, 6, "[frxDD.\"F_Name\"]")});
+        detail.fillRows = "[PageMaxRow]";
+        tpl.bands.push_back(detail);
+        ReportEngine engine(tpl);
+        engine.setDataSource("frxDD", numberedList(2));
+        engine.setValueHandler([answer](const QString &) -> std::optional<QVariant> { return answer; });
+        const PreparedReport r = engine.prepare();
+        QCOMPARE(r.pageCount(), 1);
+        QCOMPARE(textsOf(r, 0, "Name").size(), names);
     }
 
     void pageBreaksRepeatHeaders()
