@@ -249,6 +249,8 @@ private slots:
         // Inside a text the same expression is reported and prints nothing.
         const ReportTextTemplate t = ReportTextTemplate::compile("a[" + expression + "]b", true);
         QCOMPARE(t.errors().size(), 1);
+        QVERIFY(t.errors().first().contains(message));
+        QVERIFY(t.errors().first().size() < 200);
         FakeContext ctx;
         QCOMPARE(t.evaluate(ctx, {}, false), QString("ab"));
     }
