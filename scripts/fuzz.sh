@@ -25,6 +25,7 @@ JOBS=${JOBS:-2}
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   echo "Installing clang and its sanitizer runtimes..."
   SUDO=$([ "$(id -u)" -eq 0 ] && echo "" || echo sudo)
+  $SUDO apt-get update -qq
   $SUDO apt-get install -y clang libclang-rt-14-dev
 fi
 
