@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("negate smallest") << "-Small" << "9.22337203685478e+18";
         QTest::newRow("abs smallest") << "Abs(Small)" << "9.22337203685478e+18";
         QTest::newRow("abs whole") << "Abs(-Big)" << "9223372036854775807";
+        QTest::newRow("format exponent then literal") << "FormatFloat('E+ ##########', 12345)" << "1E+4 ";
     }
     void extremeValues()
     {
