@@ -171,6 +171,11 @@ Section parseSection(const QString &text)
 
 // Writes the absolute value `v` through one section. *allZero tells whether every digit shown
 // is zero (the value rounded to zero).
+//
+// Two passes walk the tokens: the first counts the digit placeholders, the second writes them.
+// Both count the same ones: integer and fraction placeholders before the exponent. A digit
+// placeholder after the exponent and some literal ("E+ #", "e+a0") is not the exponent's and
+// shows nothing; each index into the digit texts is checked all the same.
 QString applySection(const Section &sec, double v, bool *allZero)
 {
     int intCount = 0;
@@ -235,6 +240,8 @@ QString applySection(const Section &sec, double v, bool *allZero)
     const int n = intText.size();
     auto intDigit = [&](int i) {
         QString s;
+        if (i < 0 || i >= n)
+            return s;
         if (sec.grouping && i > 0 && (n - i) % 3 == 0)
             s += QLatin1Char(',');
         s += intText.at(i);
@@ -245,6 +252,7 @@ QString applySection(const Section &sec, double v, bool *allZero)
     int intIndex = 0;
     int fracIndex = 0;
     bool pastPoint = false;
+    bool pastExponent = false;
     bool intWritten = false;
     auto writeRemainingInt = [&]() {
         // A section without integer placeholders still shows a non-zero integer part.
@@ -266,6 +274,8 @@ QString applySection(const Section &sec, double v, bool *allZero)
             break;
         case Token::Zero:
         case Token::Hash:
+            if (pastExponent)
+                break;
             if (!pastPoint) {
                 const int j = intIndex++;
                 if (j == 0) {
@@ -279,12 +289,13 @@ QString applySection(const Section &sec, double v, bool *allZero)
                 intWritten = true;
             } else {
                 const int j = fracIndex++;
-                if (j < shownFrac)
+                if (j < shownFrac && j < num.fracDigits.size())
                     out += num.fracDigits.at(j);
             }
             break;
         case Token::Exponent: {
             writeRemainingInt();
+            pastExponent = true;
             out += t.text;
             if (exp10 < 0)
                 out += QLatin1Char('-');
@@ -412,8 +423,8 @@ QString formatDate(const QDateTime &value, const QString &format)
             ++i;
             continue;
         }
-        const QString rest = format.mid(i).toLower();
-        if (rest.startsWith(QLatin1String("am/pm"))) {
+        const QStringView rest = QStringView(format).mid(i);
+        if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
             out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
             if (c.isUpper())
                 out = out.left(out.size() - 2) + (t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
@@ -421,14 +432,14 @@ QString formatDate(const QDateTime &value, const QString &format)
             lastWasHour = false;
             continue;
         }
-        if (rest.startsWith(QLatin1String("a/p"))) {
+        if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
             QString s = t.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
             out += c.isUpper() ? s.toUpper() : s;
             i += 3;
             lastWasHour = false;
             continue;
         }
-        if (rest.startsWith(QLatin1String("ampm"))) {
+        if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
             out += t.hour() < 12 ? zh.amText() : zh.pmText();
             i += 4;
             lastWasHour = false;
@@ -701,8 +712,7 @@ QString excelDateFormat(const QString &format)
             ++i;
             continue;
         }
-        const QString rest = format.mid(i).toLower();
-        if (rest.startsWith(QLatin1String("am/pm"))) {
+        if (QStringView(format).mid(i).startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
             out += QStringLiteral("AM/PM");
             i += 5;
             continue;

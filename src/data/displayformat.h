@@ -8,8 +8,9 @@
 //
 // Number formats: "0" a mandatory digit, "#" an optional digit, "." the decimal point (shown only
 // when a fraction digit follows it), "," anywhere in a section groups the integer digits by
-// thousands, "E+00"/"E-00" scientific notation, text in '...' or "..." and every other character
-// a literal (e.g. "￥"). Up to three sections separated by ";": positive;negative;zero. Without a
+// thousands, "E+00"/"E-00" scientific notation (digit placeholders after the exponent and some
+// literal, as in "E+ #", show nothing), text in '...' or "..." and every other character a
+// literal (e.g. "￥"). Up to three sections separated by ";": positive;negative;zero. Without a
 // negative section a negative value gets "-" in front of the positive section's text; with one,
 // the negative section shows the absolute value as written. Values are rounded half away from
 // zero at the last digit placeholder (on their 15 significant decimal digits, so 2.675 rounds to

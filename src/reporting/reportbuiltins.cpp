@@ -9,14 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace ReportBuiltins {
 
 namespace {
+constexpr int MaxRoundDecimals = 12;
+
 // Rounds half away from zero as the number is written in decimal (Round(1.005, 2) = 1.01).
 double roundDecimal(double v, int decimals)
 {
-    decimals = std::clamp(decimals, 0, 12);
+    decimals = std::clamp(decimals, 0, MaxRoundDecimals);
     const QString format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
     return DisplayFormat::formatNumber(v, format).toDouble();
 }
@@ -88,10 +92,16 @@ bool call(const QString &name, const QVariantList &args, QVariant *result, QStri
     } else if (upper == QLatin1String("FORMATVALUE")) {
         *result = ReportValue::format(args[0], text(1));
     } else if (upper == QLatin1String("COPY")) {
+        // Copy(s, index, count): index counts from 1; an index or count that is no whole number
+        // in range gives null.
         const QString s = text(0);
-        const int from = std::max(1, int(num(1)));
-        const int count = std::max(0, int(num(2)));
-        *result = s.mid(from - 1, count);
+        const std::optional<qlonglong> from = ReportValue::toInteger(args[1]);
+        const std::optional<qlonglong> count = ReportValue::toInteger(args[2]);
+        if (from && count) {
+            const qlonglong start = std::max<qlonglong>(1, *from) - 1;
+            const qlonglong available = std::max<qlonglong>(0, qlonglong(s.size()) - start);
+            *result = s.mid(qsizetype(std::min<qlonglong>(start, s.size())), qsizetype(std::clamp<qlonglong>(*count, 0, available)));
+        }
     } else if (upper == QLatin1String("POS")) {
         *result = qlonglong(text(1).indexOf(text(0)) + 1);
     } else if (upper == QLatin1String("LENGTH")) {
@@ -103,29 +113,44 @@ bool call(const QString &name, const QVariantList &args, QVariant *result, QStri
     } else if (upper == QLatin1String("LOWERCASE")) {
         *result = text(0).toLower();
     } else if (upper == QLatin1String("INTTOSTR")) {
-        *result = QString::number(qlonglong(std::trunc(num(0))));
+        if (const std::optional<qlonglong> n = ReportValue::toInteger(args[0]))
+            *result = QString::number(*n);
     } else if (upper == QLatin1String("FLOATTOSTR")) {
         *result = ReportValue::toText(num(0));
     } else if (upper == QLatin1String("STRTOINT") || upper == QLatin1String("STRTOFLOAT")) {
         bool ok = false;
         const double d = ReportValue::toNumber(args[0], &ok);
-        if (!ok)
-            *error = QStringLiteral("\"%1\" 不是数字").arg(text(0));
-        else
-            *result = upper == QLatin1String("STRTOINT") ? QVariant(qlonglong(std::trunc(d))) : QVariant(d);
+        if (!ok || !std::isfinite(d)) {
+            *error = QStringLiteral("\"%1\" 不是数字").arg(text(0).left(40));
+        } else if (upper == QLatin1String("STRTOFLOAT")) {
+            *result = d;
+        } else if (const std::optional<qlonglong> n = ReportValue::toInteger(d)) {
+            *result = *n;
+        } else {
+            *error = QStringLiteral("\"%1\" 超出整数范围").arg(text(0).left(40));
+        }
     } else if (upper == QLatin1String("DATETOSTR")) {
         const QVariant d = toDateValue(args[0]);
         *result = ReportValue::isNull(d) ? QString() : d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     } else if (upper == QLatin1String("ROUND")) {
-        if (!ReportValue::isNull(args[0]))
-            *result = roundDecimal(num(0), args.size() > 1 ? int(num(1)) : 0);
+        const std::optional<qlonglong> decimals = args.size() > 1 ? ReportValue::toInteger(args[1]) : std::optional<qlonglong>(0);
+        if (!ReportValue::isNull(args[0]) && std::isfinite(num(0)) && decimals)
+            *result = roundDecimal(num(0), int(std::clamp<qlonglong>(*decimals, 0, MaxRoundDecimals)));
     } else if (upper == QLatin1String("TRUNC")) {
         if (!ReportValue::isNull(args[0]))
-            *result = qlonglong(std::trunc(num(0)));
+            if (const std::optional<qlonglong> n = ReportValue::toInteger(args[0]))
+                *result = *n;
     } else if (upper == QLatin1String("ABS")) {
-        if (!ReportValue::isNull(args[0]))
-            *result = ReportValue::isNumber(args[0]) && args[0].typeId() != QMetaType::Double ? QVariant(std::llabs(args[0].toLongLong()))
-                                                                                              : QVariant(std::abs(num(0)));
+        if (!ReportValue::isNull(args[0])) {
+            // A whole number stays whole unless its magnitude has no 64-bit form (-2^63).
+            const bool whole = ReportValue::isNumber(args[0]) && args[0].typeId() != QMetaType::Double
+                               && args[0].typeId() != QMetaType::Float;
+            const std::optional<qlonglong> n = whole ? ReportValue::toInteger(args[0]) : std::nullopt;
+            if (n && *n != std::numeric_limits<qlonglong>::min())
+                *result = qlonglong(*n < 0 ? -*n : *n);
+            else
+                *result = std::abs(num(0));
+        }
     }
     return true;
 }

@@ -279,9 +279,9 @@ int ReportLayout::fillCount(const ReportBand &band)
     }
     const EvalState saved = m_state;
     m_state.band = &band;
-    const double n = ReportValue::toNumber(evalExpression(e));
+    const std::optional<qlonglong> n = ReportValue::toInteger(evalExpression(e));
     m_state = saved;
-    return std::clamp(int(n), 0, MaxFillRows);
+    return n ? int(std::clamp<qlonglong>(*n, 0, MaxFillRows)) : 0;
 }
 
 void ReportLayout::beginPage()

@@ -4,6 +4,8 @@
 #include "reportvalue.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 struct ReportExpression::Node
@@ -12,7 +14,9 @@ struct ReportExpression::Node
     enum class Op { Add, Sub, Mul, Div, Mod, IntDiv, Concat, Eq, Ne, Lt, Gt, Le, Ge, And, Or };
 
     Kind kind = Kind::Literal;
-    Op op = Op::Add;
+    // Binary: args[0] ops[0] args[1] ops[1] args[2] ... folded from the left. A run of operators
+    // of one precedence is one flat node, so a sum of many terms costs no depth.
+    std::vector<Op> ops;
     QVariant value;
     QString name;    // source, name, function
     QString field;   // field of a source; band of an aggregate
@@ -23,6 +27,12 @@ namespace {
 
 using Node = ReportExpression::Node;
 using NodePtr = std::shared_ptr<const Node>;
+
+// Limits of what a template may write inside one [...]: nesting (parentheses, calls, unary
+// operators) and length. Parsing and evaluation recurse once per nesting level, so the depth
+// limit keeps both far from the end of the stack.
+constexpr int MaxNesting = 100;
+constexpr int MaxTokens = 50000;
 
 struct Token {
     enum class Type { End, Number, String, QuotedName, Ident, Op };
@@ -123,6 +133,10 @@ public:
                 i += int(t.text.size());
             }
             out->push_back(t);
+            if (out->size() > size_t(MaxTokens)) {
+                *error = QStringLiteral("表达式过长（超过 %1 项）").arg(MaxTokens);
+                return false;
+            }
         }
         Token end;
         end.pos = n;
@@ -188,20 +202,57 @@ private:
     {
         auto n = std::make_shared<Node>();
         n->kind = Node::Kind::Binary;
-        n->op = op;
+        n->ops = {op};
         n->args = {std::move(a), std::move(b)};
         return n;
     }
 
+    // Appends "op right" to a run of one precedence, starting the run at `left`.
+    static NodePtr extend(std::shared_ptr<Node> *run, const NodePtr &left, Node::Op op, NodePtr right)
+    {
+        if (!*run) {
+            *run = std::make_shared<Node>();
+            (*run)->kind = Node::Kind::Binary;
+            (*run)->args.push_back(left);
+        }
+        (*run)->ops.push_back(op);
+        (*run)->args.push_back(std::move(right));
+        return *run;
+    }
+
+    // Counts one level of nesting for as long as it lives; too deep fails the parse.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser &p) : m_p(p) { ++m_p.m_depth; }
+        ~Nesting() { --m_p.m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        bool tooDeep() const
+        {
+            if (m_p.m_depth <= MaxNesting)
+                return false;
+            m_p.fail(QStringLiteral("表达式嵌套过深（超过 %1 层）").arg(MaxNesting));
+            return true;
+        }
+
+    private:
+        Parser &m_p;
+    };
+
     NodePtr parseOr()
     {
+        const Nesting level(*this);
+        if (level.tooDeep())
+            return nullptr;
         NodePtr left = parseAnd();
+        std::shared_ptr<Node> run;
         while (left && isWord("or")) {
             take();
             NodePtr right = parseAnd();
             if (!right)
                 return nullptr;
-            left = binary(Node::Op::Or, left, right);
+            left = extend(&run, left, Node::Op::Or, right);
         }
         return left;
     }
@@ -209,12 +260,13 @@ private:
     NodePtr parseAnd()
     {
         NodePtr left = parseNot();
+        std::shared_ptr<Node> run;
         while (left && isWord("and")) {
             take();
             NodePtr right = parseNot();
             if (!right)
                 return nullptr;
-            left = binary(Node::Op::And, left, right);
+            left = extend(&run, left, Node::Op::And, right);
         }
         return left;
     }
@@ -223,6 +275,9 @@ private:
     {
         if (isWord("not")) {
             take();
+            const Nesting level(*this);
+            if (level.tooDeep())
+                return nullptr;
             NodePtr inner = parseNot();
             if (!inner)
                 return nullptr;
@@ -256,6 +311,7 @@ private:
     NodePtr parseAdd()
     {
         NodePtr left = parseMul();
+        std::shared_ptr<Node> run;
         while (left) {
             Node::Op op;
             if (isOp("+"))
@@ -270,7 +326,7 @@ private:
             NodePtr right = parseMul();
             if (!right)
                 return nullptr;
-            left = binary(op, left, right);
+            left = extend(&run, left, op, right);
         }
         return left;
     }
@@ -278,6 +334,7 @@ private:
     NodePtr parseMul()
     {
         NodePtr left = parseUnary();
+        std::shared_ptr<Node> run;
         while (left) {
             Node::Op op;
             if (isOp("*"))
@@ -294,7 +351,7 @@ private:
             NodePtr right = parseUnary();
             if (!right)
                 return nullptr;
-            left = binary(op, left, right);
+            left = extend(&run, left, op, right);
         }
         return left;
     }
@@ -303,6 +360,9 @@ private:
     {
         if (isOp("-") || isOp("+")) {
             const bool negate = take().text == QLatin1String("-");
+            const Nesting level(*this);
+            if (level.tooDeep())
+                return nullptr;
             NodePtr inner = parseUnary();
             if (!inner || !negate)
                 return inner;
@@ -386,13 +446,21 @@ private:
     NodePtr parseCall()
     {
         const QString name = take().text;
+        const QString upper = name.toUpper();
+        const bool aggregate = isAggregateName(upper);
+        // An aggregate runs its argument once per row; one inside another would run rows to the
+        // power of the depth and has no meaning of its own.
+        if (aggregate && m_inAggregate > 0)
+            return fail(QStringLiteral("汇总函数 %1 不能用在另一个汇总函数的参数中").arg(upper));
         take(); // (
         std::vector<NodePtr> args;
+        if (aggregate)
+            ++m_inAggregate;
         if (!isOp(")")) {
             for (;;) {
                 NodePtr a = parseOr();
                 if (!a)
-                    return nullptr;
+                    break;
                 args.push_back(a);
                 if (isOp(",")) {
                     take();
@@ -401,12 +469,13 @@ private:
                 break;
             }
         }
-        if (!expectOp(")"))
+        if (aggregate)
+            --m_inAggregate;
+        if (!m_error.isEmpty() || !expectOp(")"))
             return nullptr;
         auto n = std::make_shared<Node>();
         n->name = name;
-        const QString upper = name.toUpper();
-        if (isAggregateName(upper)) {
+        if (aggregate) {
             n->kind = Node::Kind::Aggregate;
             n->name = upper;
             if (args.size() > 2)
@@ -433,7 +502,26 @@ private:
     std::vector<Token> m_t;
     size_t m_pos = 0;
     QString m_error;
+    int m_depth = 0;
+    int m_inAggregate = 0;
 };
+
+bool isWholeNumber(const QVariant &v)
+{
+    return (ReportValue::isNumber(v) || ReportValue::isNull(v)) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// x op y on whole numbers; nothing when the result leaves the 64-bit range.
+std::optional<qlonglong> wholeArithmetic(Node::Op op, qlonglong x, qlonglong y)
+{
+    qlonglong r = 0;
+    switch (op) {
+    case Node::Op::Add: return __builtin_add_overflow(x, y, &r) ? std::nullopt : std::optional<qlonglong>(r);
+    case Node::Op::Sub: return __builtin_sub_overflow(x, y, &r) ? std::nullopt : std::optional<qlonglong>(r);
+    case Node::Op::Mul: return __builtin_mul_overflow(x, y, &r) ? std::nullopt : std::optional<qlonglong>(r);
+    default: return std::nullopt;
+    }
+}
 
 QVariant arithmetic(Node::Op op, const QVariant &a, const QVariant &b)
 {
@@ -443,26 +531,45 @@ QVariant arithmetic(Node::Op op, const QVariant &a, const QVariant &b)
         return ReportValue::toText(a) + ReportValue::toText(b);
     if (ReportValue::isNull(a) && ReportValue::isNull(b))
         return {};
-    const double x = ReportValue::toNumber(a);
-    const double y = ReportValue::toNumber(b);
-    const bool integers = (ReportValue::isNumber(a) || ReportValue::isNull(a)) && (ReportValue::isNumber(b) || ReportValue::isNull(b))
-                          && a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double;
     switch (op) {
-    case Node::Op::Add: return integers ? QVariant(qlonglong(x + y)) : QVariant(x + y);
-    case Node::Op::Sub: return integers ? QVariant(qlonglong(x - y)) : QVariant(x - y);
-    case Node::Op::Mul: return integers ? QVariant(qlonglong(x * y)) : QVariant(x * y);
-    case Node::Op::Div:
+    case Node::Op::Add:
+    case Node::Op::Sub:
+    case Node::Op::Mul: {
+        // Whole numbers stay whole while the result fits; beyond that the result is a double.
+        if (isWholeNumber(a) && isWholeNumber(b)) {
+            const std::optional<qlonglong> x = ReportValue::toInteger(a);
+            const std::optional<qlonglong> y = ReportValue::toInteger(b);
+            if (x && y)
+                if (const std::optional<qlonglong> r = wholeArithmetic(op, *x, *y))
+                    return *r;
+        }
+        const double x = ReportValue::toNumber(a);
+        const double y = ReportValue::toNumber(b);
+        return op == Node::Op::Add ? x + y : (op == Node::Op::Sub ? x - y : x * y);
+    }
+    case Node::Op::Div: {
+        const double y = ReportValue::toNumber(b);
         if (y == 0)
             return {};
-        return x / y;
+        return ReportValue::toNumber(a) / y;
+    }
     case Node::Op::Mod:
-        if (qlonglong(y) == 0)
+    case Node::Op::IntDiv: {
+        // Both sides as whole numbers; one without a 64-bit form, or a zero divisor, gives null.
+        const std::optional<qlonglong> x = ReportValue::toInteger(a);
+        const std::optional<qlonglong> y = ReportValue::toInteger(b);
+        if (!x || !y || *y == 0)
             return {};
-        return qlonglong(x) % qlonglong(y);
-    case Node::Op::IntDiv:
-        if (qlonglong(y) == 0)
-            return {};
-        return qlonglong(x) / qlonglong(y);
+        if (*y == -1) {
+            // -2^63 div -1 has no 64-bit result (and traps in hardware); mod -1 is always 0.
+            if (op == Node::Op::Mod)
+                return qlonglong(0);
+            if (*x == std::numeric_limits<qlonglong>::min())
+                return {};
+            return -*x;
+        }
+        return op == Node::Op::Mod ? *x % *y : *x / *y;
+    }
     default:
         return {};
     }
@@ -472,21 +579,22 @@ QVariant eval(const Node &n, ReportExpressionContext &ctx);
 
 QVariant evalBinary(const Node &n, ReportExpressionContext &ctx)
 {
-    if (n.op == Node::Op::And)
-        return ReportValue::toBool(eval(*n.args[0], ctx)) && ReportValue::toBool(eval(*n.args[1], ctx));
-    if (n.op == Node::Op::Or)
-        return ReportValue::toBool(eval(*n.args[0], ctx)) || ReportValue::toBool(eval(*n.args[1], ctx));
-    const QVariant a = eval(*n.args[0], ctx);
-    const QVariant b = eval(*n.args[1], ctx);
-    switch (n.op) {
-    case Node::Op::Eq: return ReportValue::compare(a, b) == 0;
-    case Node::Op::Ne: return ReportValue::compare(a, b) != 0;
-    case Node::Op::Lt: return ReportValue::compare(a, b) < 0;
-    case Node::Op::Gt: return ReportValue::compare(a, b) > 0;
-    case Node::Op::Le: return ReportValue::compare(a, b) <= 0;
-    case Node::Op::Ge: return ReportValue::compare(a, b) >= 0;
-    default: return arithmetic(n.op, a, b);
+    QVariant acc = eval(*n.args[0], ctx);
+    for (size_t i = 0; i < n.ops.size(); ++i) {
+        const Node &right = *n.args[i + 1];
+        switch (n.ops[i]) {
+        case Node::Op::And: acc = ReportValue::toBool(acc) && ReportValue::toBool(eval(right, ctx)); break;
+        case Node::Op::Or: acc = ReportValue::toBool(acc) || ReportValue::toBool(eval(right, ctx)); break;
+        case Node::Op::Eq: acc = ReportValue::compare(acc, eval(right, ctx)) == 0; break;
+        case Node::Op::Ne: acc = ReportValue::compare(acc, eval(right, ctx)) != 0; break;
+        case Node::Op::Lt: acc = ReportValue::compare(acc, eval(right, ctx)) < 0; break;
+        case Node::Op::Gt: acc = ReportValue::compare(acc, eval(right, ctx)) > 0; break;
+        case Node::Op::Le: acc = ReportValue::compare(acc, eval(right, ctx)) <= 0; break;
+        case Node::Op::Ge: acc = ReportValue::compare(acc, eval(right, ctx)) >= 0; break;
+        default: acc = arithmetic(n.ops[i], acc, eval(right, ctx)); break;
+        }
     }
+    return acc;
 }
 
 } // namespace
@@ -509,8 +617,11 @@ QVariant eval(const Node &n, ReportExpressionContext &ctx)
         const QVariant v = eval(*n.args[0], ctx);
         if (ReportValue::isNull(v))
             return {};
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            return -v.toLongLong();
+        if (ReportValue::isNumber(v) && isWholeNumber(v)) {
+            const std::optional<qlonglong> whole = ReportValue::toInteger(v);
+            if (whole && *whole != std::numeric_limits<qlonglong>::min())
+                return -*whole;
+        }
         return -ReportValue::toNumber(v);
     }
     case Node::Kind::Not: return !ReportValue::toBool(eval(*n.args[0], ctx));

@@ -28,8 +28,10 @@ struct TextBlock {
     double width = 0;  // widest line
 };
 
-// Lays the text out in lines of the given width (no wrapping: one line per paragraph).
-TextBlock layoutText(QTextLayout &layout, double width, bool wrap, Qt::Alignment align)
+// Lays the text out in lines of the given width (no wrapping: one line per paragraph), and only
+// as far as the box shows it: the first line that ends below maxHeight is the last one, so a
+// huge text in a small box costs a few lines, not all of them.
+TextBlock layoutText(QTextLayout &layout, double width, double maxHeight, bool wrap, Qt::Alignment align)
 {
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -45,6 +47,8 @@ TextBlock layoutText(QTextLayout &layout, double width, bool wrap, Qt::Alignment
         line.setPosition(QPointF(0, block.height));
         block.height += line.height();
         block.width = std::max(block.width, double(line.naturalTextWidth()));
+        if (block.height > maxHeight)
+            break;
     }
     layout.endLayout();
     return block;
@@ -75,16 +79,30 @@ void paintText(QPainter &p, const ReportObject &o, const QRectF &r, const QStrin
 
     double size = o.fontSize;
     QTextLayout layout(text, ReportPainter::font(o, size, u, p.device()), p.device());
-    TextBlock block = layoutText(layout, inner.width(), o.wrap, align);
+    TextBlock block = layoutText(layout, inner.width(), inner.height(), o.wrap, align);
     if (o.shrink) {
         auto fits = [&](const TextBlock &b) {
             return b.height <= inner.height() + 0.01 && (o.wrap || b.width <= inner.width() + 0.01);
         };
+        auto layoutAt = [&](double pointSize) {
+            layout.clearLayout();
+            layout.setFont(ReportPainter::font(o, pointSize, u, p.device()));
+            return layoutText(layout, inner.width(), inner.height(), o.wrap, align);
+        };
+        // The smallest size first: a text that does not fit even there is drawn there at once,
+        // without a layout at every size in between (a long text would pay for each).
+        if (!fits(block) && size > ReportPainter::MinShrinkSize) {
+            const TextBlock smallest = layoutAt(ReportPainter::MinShrinkSize);
+            if (!fits(smallest)) {
+                size = ReportPainter::MinShrinkSize;
+                block = smallest;
+            } else {
+                block = layoutAt(size);
+            }
+        }
         while (!fits(block) && size > ReportPainter::MinShrinkSize) {
             size = std::max(ReportPainter::MinShrinkSize, size * 0.92);
-            layout.clearLayout();
-            layout.setFont(ReportPainter::font(o, size, u, p.device()));
-            block = layoutText(layout, inner.width(), o.wrap, align);
+            block = layoutAt(size);
         }
     }
 

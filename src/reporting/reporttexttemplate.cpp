@@ -48,8 +48,11 @@ ReportTextTemplate ReportTextTemplate::compile(const QString &text, bool express
                 Segment seg;
                 seg.isExpression = true;
                 seg.expression = ReportExpression::parse(source, &error);
-                if (!seg.expression.isValid())
-                    t.m_errors << QStringLiteral("[%1]：%2").arg(source, error);
+                if (!seg.expression.isValid()) {
+                    // A long expression is named by its start: the message stays readable.
+                    const QString shown = source.size() > 60 ? source.left(60) + QStringLiteral("…") : source;
+                    t.m_errors << QStringLiteral("[%1]：%2").arg(shown, error);
+                }
                 t.m_segments.push_back(seg);
                 t.m_constant = false;
                 i = close + 1;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <limits>
 
 namespace ReportValue {
 
@@ -58,6 +59,40 @@ double toNumber(const QVariant &v, bool *ok)
     if (ok)
         *ok = parsed;
     return parsed ? d : 0;
+}
+
+std::optional<qlonglong> toInteger(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    const double t = std::trunc(v);
+    // 2^63 is a power of two and so exact as a double: [-2^63, 2^63) is the 64-bit range.
+    constexpr double Limit = 9223372036854775808.0;
+    if (t < -Limit || t >= Limit)
+        return std::nullopt;
+    return qlonglong(t);
+}
+
+std::optional<qlonglong> toInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return v.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qlonglong>::max()))
+            return std::nullopt;
+        return qlonglong(u);
+    }
+    default:
+        return toInteger(toNumber(v));
+    }
 }
 
 bool toBool(const QVariant &v)

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace ReportFixtures;
 
 namespace {
@@ -295,6 +297,34 @@ private slots:
         }
     }
 
+    // A fixed row count without a 64-bit whole-number form fills nothing; a large one fills the
+    // page and no more.
+    void fillRowsOutOfRange_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("names");
+        QTest::newRow("large") << QVariant(1e9) << 46;
+        QTest::newRow("huge") << QVariant(1e30) << 2;
+        QTest::newRow("huge negative") << QVariant(-1e30) << 2;
+        QTest::newRow("not a number") << QVariant(std::nan("")) << 2;
+        QTest::newRow("text") << QVariant("abc") << 2;
+    }
+    void fillRowsOutOfRange()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, names);
+        ReportTemplate tpl;
+        ReportBand detail = band(ReportBand::Type::DetailData, "DetailData1", 6, {text("Name", 0, 0, 50, 6, "[frxDD.\"F_Name\"]")});
+        detail.fillRows = "[PageMaxRow]";
+        tpl.bands.push_back(detail);
+        ReportEngine engine(tpl);
+        engine.setDataSource("frxDD", numberedList(2));
+        engine.setValueHandler([answer](const QString &) -> std::optional<QVariant> { return answer; });
+        const PreparedReport r = engine.prepare();
+        QCOMPARE(r.pageCount(), 1);
+        QCOMPARE(textsOf(r, 0, "Name").size(), names);
+    }
+
     void pageBreaksRepeatHeaders()
     {
         ReportTemplate tpl;
@@ -474,6 +504,43 @@ private slots:
         inkColumns(shrunk, top, bottom, &first, &last);
         QVERIFY(last < right - 3);
         QVERIFY(!inkInRows(shrunk, top + 40, bottom));
+    }
+
+    void hugeTextInSmallBox_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("wrapped") << true << false;
+        QTest::newRow("wrapped and shrunk") << true << true;
+        QTest::newRow("one line") << false << false;
+        QTest::newRow("one line shrunk") << false << true;
+        QTest::newRow("one long paragraph") << false << false;
+    }
+    // A million characters in a 10 mm box draw exactly what their first few thousand draw: the
+    // layout stops at the box's height instead of laying out every line.
+    void hugeTextInSmallBox()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(bool, shrink);
+        const QString unit = QTest::currentDataTag() == QLatin1String("one long paragraph") ? "采购入库单备注 Receipt note 12345 "
+                                                                                             : "采购入库单备注 Receipt note 12345\n";
+        QString huge;
+        while (huge.size() < 1000000)
+            huge += unit;
+        auto render = [&](const QString &value) {
+            ReportTemplate tpl;
+            tpl.page.marginLeft = tpl.page.marginTop = 0;
+            ReportObject o = text("T", 10, 10, 10, 10, value);
+            o.expressions = false;
+            o.wrap = wrap;
+            o.shrink = shrink;
+            o.vAlign = ReportObject::VAlign::Center;
+            tpl.bands.push_back(band(ReportBand::Type::ReportTitle, "ReportTitle1", 30, {o}));
+            return ReportExporter::renderPage(ReportEngine(tpl).prepare(), 0, 100);
+        };
+        const QImage all = render(huge);
+        QCOMPARE(all, render(huge.left(4000)));
+        QVERIFY(inkInRows(all, 0, all.height()));
     }
 
     void templateRoundTrip()

@@ -166,6 +166,114 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // Values at and beyond the ends of the 64-bit range: every operator and built-in that needs
+    // a whole number gives null (empty text) for what has none, never a trap or a wrapped value.
+    void extremeValues_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("huge div -1") << "1e30 div -1" << "";
+        QTest::newRow("huge mod -1") << "1e30 mod -1" << "";
+        QTest::newRow("nan div -1") << "StrToFloat('nan') div -1" << "0";
+        QTest::newRow("infinite div") << "(1e300 * 1e300) div 2" << "";
+        QTest::newRow("smallest div -1") << "Small div -1" << "";
+        QTest::newRow("smallest mod -1") << "Small mod -1" << "0";
+        QTest::newRow("div -1") << "7 div -1" << "-7";
+        QTest::newRow("mod -1") << "-7 mod -1" << "0";
+        QTest::newRow("mod negative") << "7 mod -2" << "1";
+        QTest::newRow("div fraction truncates") << "7.9 div 2" << "3";
+        QTest::newRow("div by fraction below one") << "7 div 0.5" << "";
+        QTest::newRow("largest div 1") << "Big div 1" << "9223372036854775807";
+        QTest::newRow("trunc huge") << "Trunc(1e300)" << "";
+        QTest::newRow("trunc negative huge") << "Trunc(-1e300)" << "";
+        QTest::newRow("trunc infinite") << "Trunc(1e300 * 1e300)" << "";
+        QTest::newRow("trunc") << "Trunc(-2.7)" << "-2";
+        QTest::newRow("trunc largest") << "Trunc(Big)" << "9223372036854775807";
+        QTest::newRow("inttostr huge") << "IntToStr(1e300)" << "";
+        QTest::newRow("strtoint huge") << "StrToInt('1e300')" << "";
+        QTest::newRow("strtofloat nan") << "StrToFloat('nan')" << "";
+        QTest::newRow("copy huge start") << "Copy('abcdef', 1e30, 2)" << "";
+        QTest::newRow("copy huge negative start") << "Copy('abcdef', -1e30, 2)" << "";
+        QTest::newRow("copy huge count") << "Copy('abcdef', 2, 1e30)" << "";
+        QTest::newRow("copy largest count") << "Copy('abcdef', 5, Big)" << "ef";
+        QTest::newRow("copy largest start") << "Copy('abcdef', Big, Big)" << "";
+        QTest::newRow("copy before start") << "Copy('abcdef', -3, 2)" << "ab";
+        QTest::newRow("round huge") << "Round(1e300)" << "1e+300";
+        QTest::newRow("round huge decimals") << "Round(2.5, 1e30)" << "";
+        QTest::newRow("round infinite") << "Round(1e300 * 1e300)" << "";
+        QTest::newRow("largest plus one") << "Big + 1" << "9.22337203685478e+18";
+        QTest::newRow("largest times itself") << "Big * Big" << "8.50705917302346e+37";
+        QTest::newRow("smallest minus one") << "Small - 1" << "-9.22337203685478e+18";
+        QTest::newRow("largest stays whole") << "Big - 1 + 1" << "9223372036854775807";
+        QTest::newRow("negate smallest") << "-Small" << "9.22337203685478e+18";
+        QTest::newRow("abs smallest") << "Abs(Small)" << "9.22337203685478e+18";
+        QTest::newRow("abs whole") << "Abs(-Big)" << "9223372036854775807";
+        QTest::newRow("format exponent then literal") << "FormatFloat('E+ ##########', 12345)" << "1E+4 ";
+    }
+    void extremeValues()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        FakeContext ctx;
+        ctx.names.insert("Big", std::numeric_limits<qlonglong>::max());
+        ctx.names.insert("Small", std::numeric_limits<qlonglong>::min());
+        QString error;
+        const ReportExpression e = ReportExpression::parse(expression, &error);
+        QVERIFY2(e.isValid(), qPrintable(error));
+        QCOMPARE(ReportValue::toText(e.evaluate(ctx)), text);
+    }
+
+    // Templates the parser refuses with a message instead of running out of stack or time.
+    void refusedTemplates_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("10,000 nested parentheses") << QString(10000, '(') + "1" + QString(10000, ')') << "嵌套过深";
+        QTest::newRow("10,000 nested calls") << QString("Abs(").repeated(10000) + "1" + QString(10000, ')') << "嵌套过深";
+        QTest::newRow("10,000 minus signs") << QString(10000, '-') + "1" << "嵌套过深";
+        QTest::newRow("10,000 nots") << QString("not ").repeated(10000) + "1" << "嵌套过深";
+        QString terms = "1";
+        for (int i = 1; i < 100000; ++i)
+            terms += "+1";
+        QTest::newRow("sum of 100,000 terms") << terms << "表达式过长";
+        QTest::newRow("aggregate in an aggregate") << "SUM(SUM(SUM(SUM(<frxDD.\"F_Amount\">))))" << "汇总函数 SUM 不能用在另一个汇总函数的参数中";
+        QTest::newRow("count in a sum") << "SUM(1 + COUNT())" << "汇总函数 COUNT";
+        QTest::newRow("aggregate in a call in an aggregate") << "MAX(Abs(MIN(1)))" << "汇总函数 MIN";
+    }
+    void refusedTemplates()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, message);
+        QString error;
+        QVERIFY(!ReportExpression::parse(expression, &error).isValid());
+        QVERIFY2(error.contains(message), qPrintable(error));
+        // Inside a text the same expression is reported and prints nothing.
+        const ReportTextTemplate t = ReportTextTemplate::compile("a[" + expression + "]b", true);
+        QCOMPARE(t.errors().size(), 1);
+        QVERIFY(t.errors().first().contains(message));
+        QVERIFY(t.errors().first().size() < 200);
+        FakeContext ctx;
+        QCOMPARE(t.evaluate(ctx, {}, false), QString("ab"));
+    }
+
+    // Within the limits, long runs of one operator and fairly deep nesting still work.
+    void largeTemplates()
+    {
+        FakeContext ctx;
+        QString terms = "1";
+        for (int i = 1; i < 4000; ++i)
+            terms += (i % 2 ? "+2" : "-1");
+        const ReportExpression sum = ReportExpression::parse(terms);
+        QVERIFY(sum.isValid());
+        QCOMPARE(ReportValue::toText(sum.evaluate(ctx)), QString("2002"));
+        const ReportExpression nested = ReportExpression::parse(QString(90, '(') + "2 * 3" + QString(90, ')'));
+        QVERIFY(nested.isValid());
+        QCOMPARE(ReportValue::toText(nested.evaluate(ctx)), QString("6"));
+        const ReportExpression chain = ReportExpression::parse("1 = 1 and 2 > 1 and not 0 and 'a' <> 'b' or 1 / 0");
+        QVERIFY(chain.isValid());
+        QCOMPARE(ReportValue::toText(chain.evaluate(ctx)), QString("True"));
+    }
+
     void aggregateArguments()
     {
         FakeContext ctx;

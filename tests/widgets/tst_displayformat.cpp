@@ -82,6 +82,14 @@ void TstDisplayFormat::number_data()
     QTest::newRow("scientific") << 12345.0 << "0.00E+00" << "1.23E+04";
     QTest::newRow("scientific small") << 0.000123 << "0.0E-0" << "1.2E-4";
     QTest::newRow("scientific carry") << 9.999 << "0.00E+00" << "1.00E+01";
+    // Digit placeholders after an exponent and a literal belong to neither the number nor the
+    // exponent: they show nothing, and nothing is read past the digits.
+    QTest::newRow("exponent space hash") << 12345.0 << "E+ ##########" << "1E+4 ";
+    QTest::newRow("exponent letter zero") << 12345.0 << "e+a0" << "1e+4a";
+    QTest::newRow("exponent letter hash") << 0.5 << "E-J#" << "5E-1J";
+    QTest::newRow("exponent literal digits") << 98765.4321 << "0.0E+0 \"x\" 0#,#.#" << "9.9E+4 x .";
+    QTest::newRow("exponent zero value") << 0.0 << "E+ #" << "E+0 ";
+    QTest::newRow("exponent negative") << -12345.0 << "#E+0 kg ##" << "-1E+4 kg ";
     QTest::newRow("large") << 123456789012.0 << ",0.00" << "123,456,789,012.00";
     QTest::newRow("empty format plain") << 12.5 << "" << "12.5";
     QTest::newRow("empty format whole") << 100.0 << "" << "100";
