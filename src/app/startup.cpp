@@ -46,7 +46,7 @@ int runProgram(TdmData &dm)
     }
     if (r == TdmData::CreateResult::ConnectionFailed) {
         splash.reset();
-        if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == 1)
+        if (Confirm(QStringLiteral("数据连接失败，是否要安装配置数据库？")))
             startTool(QStringLiteral("dbinstall"), {QStringLiteral("--gui")});
         return 1;
     }

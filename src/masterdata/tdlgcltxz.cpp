@@ -1,7 +1,7 @@
 #include "tdlgcltxz.h"
 
 #include "clientstatements.h"
-#include "combolist.h"
+#include "forms/combolist.h"
 #include "partnertexts.h"
 #include "sidevaluelist.h"
 #include "tfrmcltedit.h"
