@@ -1,4 +1,5 @@
 #include "forms/fieldlock.h"
+#include "forms/floatingpickbutton.h"
 #include "forms/gridwindowshell.h"
 #include "forms/keypreview.h"
 #include "forms/pickfield.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,6 +191,50 @@ private slots:
         QCOMPARE(combo->currentIndex(), 1);
         QTest::keyClick(check, Qt::Key_Space);
         QVERIFY(check->isChecked());
+    }
+
+    void pickButtonRidesOnTheCurrentRow()
+    {
+        QDialog dlg;
+        auto *lay = new QVBoxLayout(&dlg);
+        auto *view = new QTableView(&dlg);
+        QStandardItemModel model(200, 4);
+        for (int r = 0; r < 200; ++r)
+            for (int c = 0; c < 4; ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("%1-%2").arg(r).arg(c)));
+        view->setModel(&model);
+        lay->addWidget(view);
+        auto *button = new FloatingPickButton(view);
+        view->setCurrentIndex(model.index(0, 0));
+        dlg.resize(800, 400);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+        auto insideCurrentRow = [&] {
+            const int row = view->currentIndex().row();
+            const int top = view->rowViewportPosition(row);
+            const QRect g = button->geometry();
+            return button->isVisible() && g.top() == top && g.height() == view->rowHeight(row)
+                && view->viewport()->rect().contains(g) && g.left() >= view->viewport()->width() / 2;
+        };
+        // After the first show: on the current row, right of the code and name columns.
+        QVERIFY(insideCurrentRow());
+        QVERIFY(button->geometry().left() >= view->columnViewportPosition(1) + view->columnWidth(1));
+        QCOMPARE(button->text(), QStringLiteral("选择(F2)"));
+
+        view->setCurrentIndex(model.index(5, 1));
+        QVERIFY(insideCurrentRow());
+        // Scrolled: it follows the row, and hides while the row is out of sight.
+        view->verticalScrollBar()->setValue(3);
+        QVERIFY(insideCurrentRow());
+        view->verticalScrollBar()->setValue(100);
+        QVERIFY(!button->isVisible());
+        view->setCurrentIndex(model.index(110, 0));
+        QVERIFY(insideCurrentRow());
+        // A narrower list: the button moves in with the viewport's edge.
+        dlg.resize(500, 300);
+        view->scrollTo(view->currentIndex());
+        QTRY_VERIFY(insideCurrentRow());
     }
 
     void pickKeysOpenThePicker()

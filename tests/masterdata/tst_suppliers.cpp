@@ -86,6 +86,8 @@ private slots:
     void dialogOkOnEmptyListAndCancelKeepInput();
     void dialogAddsPartnerThatCanBeChosen();
     void dialogSelectRunsModally();
+    void dialogPickButtonOnTheCurrentRow();
+    void dialogEnterInAFilterTakesTheRow();
 };
 
 void TestSuppliers::listShowsActiveSuppliersOfTheKind()
@@ -602,6 +604,60 @@ void TestSuppliers::dialogSelectRunsModally()
             QTest::keyClick(w, Qt::Key_Escape);
     });
     QCOMPARE(dlg2.Select("x"), QStringLiteral("x"));
+}
+
+void TestSuppliers::dialogPickButtonOnTheCurrentRow()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(addPartner(t.dm(), 0, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("厂%1").arg(i)));
+    TDlgCltXz dlg;
+    dlg.prepare("");
+    dlg.resize(900, 500);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    DataGrid *grid = dlg.grid();
+    auto *button = child<QPushButton>(&dlg, "btnSLT");
+    auto onCurrentRow = [&] {
+        const int row = grid->currentRow();
+        const QRect g = button->geometry();
+        const int nameRight = grid->columnViewportPosition(grid->findColumn("F_Name")) + grid->columnWidth(grid->findColumn("F_Name"));
+        return button->isVisible() && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row)
+            && grid->viewport()->rect().contains(g) && g.left() >= nameRight;
+    };
+    // From the first show on: on the current row, clear of the code and name cells.
+    QVERIFY(onCurrentRow());
+    grid->setCurrentRow(4);
+    QVERIFY(onCurrentRow());
+    grid->setCurrentRow(55);   // scrolls
+    QVERIFY(onCurrentRow());
+    // F2 and the button choose the current row.
+    const QString expected = dlg.currentName();
+    button->click();
+    QCOMPARE(dlg.QDialog::result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.result(true), expected);
+}
+
+void TestSuppliers::dialogEnterInAFilterTakesTheRow()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    QVERIFY(addPartner(t.dm(), 0, "S1", "华北电器"));
+    QVERIFY(addPartner(t.dm(), 0, "S2", "西部五金"));
+    TDlgCltXz dlg;
+    dlg.prepare("原来的");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(child<QPushButton>(&dlg, "BitBtn1")->isDefault());
+    auto *name = child<QLineEdit>(&dlg, "edtName");
+    name->setFocus();
+    // The filter narrows as it is typed; Enter is the default "确定".
+    name->insert(QStringLiteral("西部"));
+    QCOMPARE(dlg.rowCount(), 1);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(dlg.QDialog::result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.result(true), QStringLiteral("西部五金"));
 }
 
 QTEST_MAIN(TestSuppliers)
