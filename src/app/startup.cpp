@@ -4,6 +4,7 @@
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
 
+#include "data/storedlayoutupgrade.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 
@@ -50,6 +51,10 @@ int runProgram(TdmData &dm)
             startTool(QStringLiteral("dbinstall"), {QStringLiteral("--gui")});
         return 1;
     }
+
+    // Layouts saved by earlier versions are brought to today's names (once per database).
+    if (QString error; !StoredLayoutUpgrade::apply(dm, &error))
+        ShowMess(QStringLiteral("网格设置升级失败：") + error, MessError);
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     // The main window exists before the login; it is shown after it.
