@@ -5,6 +5,7 @@
 #include "tfrmsplash.h"
 
 #include "data/session.h"
+#include "data/storedlayoutupgrade.h"
 #include "data/tdmdata.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
@@ -69,12 +70,16 @@ int runProgram(TdmData &dm)
     }
     if (r == TdmData::CreateResult::ConnectionFailed) {
         splash.reset();
-        if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == 1)
+        if (Confirm(QStringLiteral("数据连接失败，是否要安装配置数据库？")))
             startTool(QStringLiteral("dbinstall"), installerArguments(iniPath, dm.lastError()));
         return 1;
     }
     if (!dm.upgradeError().isEmpty())
         ShowMess(QStringLiteral("数据库升级没有完成，程序照常运行：\n%1").arg(dm.upgradeError()), MessWarning);
+
+    // Layouts saved by earlier versions are brought to today's names (once per database).
+    if (QString error; !StoredLayoutUpgrade::apply(dm, &error))
+        ShowMess(QStringLiteral("网格设置升级失败：") + error, MessError);
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     // The main window exists before the login; it is shown after it.

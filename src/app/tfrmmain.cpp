@@ -359,7 +359,7 @@ void TFrmMain::endProgram()
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_endRequested
-        && ShowMess(QStringLiteral("真的要退出“") + ProductInfo::name() + QStringLiteral("”软件吗？"), MessQuestion, this) != 1) {
+        && !Confirm(QStringLiteral("真的要退出“") + ProductInfo::name() + QStringLiteral("”软件吗？"), this)) {
         event->ignore();
         return;
     }

@@ -127,11 +127,11 @@ bool DepotFilter::allowsDocument(const QString &depot) const
     return depot.trimmed().isEmpty() || allowsDepot(depot);
 }
 
-SqlFragment DepotFilter::inList(const QString &column, const QString &prefix, QString *list) const
+SqlStatement DepotFilter::inList(const QString &column, const QString &prefix, QString *list) const
 {
     Q_ASSERT_X(isColumn(column), "DepotFilter", "column must be an identifier chosen by the program");
     Q_ASSERT_X(isPrefix(prefix), "DepotFilter", "placeholder prefix must be an identifier");
-    SqlFragment f;
+    SqlStatement f;
     QStringList names;
     for (int i = 0; i < m_depots.size(); ++i) {
         const QString name = prefix + QString::number(i);
@@ -142,27 +142,27 @@ SqlFragment DepotFilter::inList(const QString &column, const QString &prefix, QS
     return f;
 }
 
-SqlFragment DepotFilter::nameCond(const QString &column, const QString &prefix) const
+SqlStatement DepotFilter::nameCond(const QString &column, const QString &prefix) const
 {
     if (!m_restricted)
         return {};
     QString list;
-    SqlFragment f = inList(column, prefix, &list);
+    SqlStatement f = inList(column, prefix, &list);
     // No permitted depot: no depot may be listed (an empty in-list is not valid SQL).
     // Names are compared without surrounding blanks, as the permitted names are kept, and
     // without regard to case (as the column would compare them).
-    f.text = list.isEmpty() ? QStringLiteral(" and (1 = 0) ") : QStringLiteral(" and (lower(trim(%1)) in (%2)) ").arg(column, list);
+    f.sql = list.isEmpty() ? QStringLiteral(" and (1 = 0) ") : QStringLiteral(" and (lower(trim(%1)) in (%2)) ").arg(column, list);
     return f;
 }
 
-SqlFragment DepotFilter::docCond(const QString &column, const QString &prefix) const
+SqlStatement DepotFilter::docCond(const QString &column, const QString &prefix) const
 {
     if (!m_restricted)
         return {};
     QString list;
-    SqlFragment f = inList(column, prefix, &list);
+    SqlStatement f = inList(column, prefix, &list);
     const QString empty = QStringLiteral("trim(coalesce(%1,'')) = ''").arg(column);
-    f.text = list.isEmpty() ? QStringLiteral(" and (%1) ").arg(empty)
-                            : QStringLiteral(" and (lower(trim(%1)) in (%2) or %3) ").arg(column, list, empty);
+    f.sql = list.isEmpty() ? QStringLiteral(" and (%1) ").arg(empty)
+                           : QStringLiteral(" and (lower(trim(%1)) in (%2) or %3) ").arg(column, list, empty);
     return f;
 }

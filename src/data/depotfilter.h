@@ -1,22 +1,15 @@
 #pragma once
 
-#include "sqlparams.h"
+#include "sqlstatement.h"
 
 #include <QString>
 #include <QStringList>
 
-// A piece of a WHERE clause together with the values of its placeholders.
-struct SqlFragment {
-    QString text;
-    SqlParams params;
-    bool isEmpty() const { return text.isEmpty(); }
-};
-
 // The operator's depot restriction as conditions with bound values.
 //
 //   const DepotFilter f = DepotFilter::fromSession();
-//   const SqlFragment c = f.docCond(QStringLiteral("m.F_depot"));   // alias of the master
-//   QString sql = "select ... from depotM m where m.F_Flag = :flag" + c.text + " order by ...";
+//   const SqlStatement c = f.docCond(QStringLiteral("m.F_depot"));   // alias of the master
+//   QString sql = "select ... from depotM m where m.F_Flag = :flag" + c.sql + " order by ...";
 //   SqlParams p{{"flag", 1}};
 //   p += c.params;
 //
@@ -48,14 +41,14 @@ public:
 
     // Names compare without surrounding blanks and without regard to case.
     // For depot lists read from t_code: " and (lower(trim(F_name)) in (lower(:dn0),lower(:dn1))) ".
-    SqlFragment nameCond(const QString &column = QStringLiteral("F_name"), const QString &prefix = QStringLiteral("dn")) const;
+    SqlStatement nameCond(const QString &column = QStringLiteral("F_name"), const QString &prefix = QStringLiteral("dn")) const;
 
     // For document lists: permitted depots and documents without a depot,
     // " and (lower(trim(F_depot)) in (lower(:dep0),lower(:dep1)) or trim(coalesce(F_depot,'')) = '') ".
-    SqlFragment docCond(const QString &column = QStringLiteral("F_depot"), const QString &prefix = QStringLiteral("dep")) const;
+    SqlStatement docCond(const QString &column = QStringLiteral("F_depot"), const QString &prefix = QStringLiteral("dep")) const;
 
 private:
-    SqlFragment inList(const QString &column, const QString &prefix, QString *list) const;
+    SqlStatement inList(const QString &column, const QString &prefix, QString *list) const;
 
     bool m_restricted = false;
     QStringList m_depots;

@@ -141,6 +141,8 @@ QList<Table> buildTables()
     t << Table{"cfg_import",
                {id(), txt("F_tablename", 50), integer("F_iFlag"), txt("S_Field", 50), txt("F_FieldName", 50),
                 txt("F_Field", 50)}};
+    // The upgrades of stored settings applied to this database, one row each.
+    t << Table{"cfg_Upgrade", {id(), txt("F_name", 100)}};
 
     // Scratch tables: one private copy per connection.
     t << Table{"tempCode", {txt("F_code", 200)}, true};

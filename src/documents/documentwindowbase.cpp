@@ -8,7 +8,8 @@
 #include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "masterdata/keypreview.h"
+#include "forms/fieldlock.h"
+#include "forms/keypreview.h"
 #include "platform/showmess.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
@@ -20,10 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,73 +38,67 @@ TdmData &dataModule()
 } // namespace
 
 DocumentWindowBase::DocumentWindowBase(DocKind kind, QWidget *parent)
-    : QWidget(parent), m_dm(dataModule()), m_store(m_dm, kind), m_list(new GridResultModel(this)),
-      m_lines(new DocumentLineModel(this)), m_grid(new DocumentLineGrid(this)), m_cursor(nullptr), m_keys(nullptr)
+    : GridWindowShell(parent), m_dm(dataModule()), m_store(m_dm, kind), m_list(new GridResultModel(this)),
+      m_lines(new DocumentLineModel(this)), m_grid(new DocumentLineGrid(this)), m_cursor(nullptr),
+      m_lock(new FieldLock(this))
 {
     setWindowTitle(QString::fromUtf8(kindInfo().windowCaption));
-    m_currentCode = emptyCode();
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setSourceModel(m_lines);
     m_grid->setFooterVisible(true);
     m_cursor = new LineCursor(m_grid, m_lines, this);
     buildUi();
-    m_keys = new KeyPreview(this, [this](QWidget *target, QKeyEvent *e) { return handleKey(target, e); });
     m_editFlag = false;
-    setMode(Mode::Browse);
+    // The window's own part is not built yet: the mode's hooks run from the first show on.
+    applyMode();
 }
 
 DocumentWindowBase::~DocumentWindowBase() = default;
 
-QToolButton *DocumentWindowBase::makeTool(QToolBar *bar, Tool t, const char *name, const QString &caption)
+QList<ToolSpec> DocumentWindowBase::toolTable()
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    m_toolActions[int(t)] = bar->addWidget(b);
-    m_tools[int(t)] = b;
-    return b;
+    const auto browseAnd = [this](bool right) { return [this, right] { return browsing() && right; }; };
+    const auto editing = [this] { return !browsing(); };
+    return {
+        {int(Tool::New), "tbNew", QStringLiteral("新增"), QStringLiteral("document-new"), QStyle::SP_FileIcon,
+         {Qt::CTRL | Qt::Key_A}, [this] { tbNewClick(); }, [this] { return browsing() && Session::instance().bNew; }},
+        {int(Tool::Edit), "tbEdit", QStringLiteral("修改"), QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView,
+         {Qt::CTRL | Qt::Key_E}, [this] { tbEditClick(); }, [this] { return browsing() && Session::instance().bEdit; }},
+        {int(Tool::Del), "tbDel", QStringLiteral("删除"), QStringLiteral("edit-delete"), QStyle::SP_TrashIcon,
+         {Qt::Key_Delete}, [this] { tbDelClick(); }, [this] { return browsing() && Session::instance().bDel; }},
+        ToolSpec::separator(),
+        {int(Tool::First), "tbFirst", QStringLiteral("首项"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward,
+         {}, [this] { tbFirstClick(); }, [this] { return browsing() && m_navBack; }},
+        {int(Tool::Prior), "tbPrior", QStringLiteral("前项"), QStringLiteral("go-previous"), QStyle::SP_ArrowBack,
+         {}, [this] { tbPriorClick(); }, [this] { return browsing() && m_navBack; }},
+        {int(Tool::Next), "tbNext", QStringLiteral("后项"), QStringLiteral("go-next"), QStyle::SP_ArrowForward,
+         {}, [this] { tbNextClick(); }, [this] { return browsing() && m_navForward; }},
+        {int(Tool::Last), "tbLast", QStringLiteral("末项"), QStringLiteral("go-last"), QStyle::SP_MediaSkipForward,
+         {}, [this] { tbLastClick(); }, [this] { return browsing() && m_navForward; }},
+        ToolSpec::separator(),
+        {int(Tool::Save), "tbSave", QStringLiteral("保存"), QStringLiteral("document-save"), QStyle::SP_DialogSaveButton,
+         {Qt::CTRL | Qt::Key_S}, [this] { tbSaveClick(); }, editing},
+        {int(Tool::Cancel), "tbCancel", QStringLiteral("取消"), QStringLiteral("edit-undo"), QStyle::SP_DialogCancelButton,
+         {Qt::Key_Escape}, [this] { tbCancelClick(); }, editing},
+        ToolSpec::separator(),
+        {int(Tool::Check), "tbCheck", QStringLiteral("审核"), QStringLiteral("object-select"), QStyle::SP_DialogApplyButton,
+         {}, [this] { tbCheckClick(); }, [this] { return browsing() && Session::instance().bCheck; }},
+        {int(Tool::Fcheck), "tbFcheck", QStringLiteral("反审"), QStringLiteral("edit-undo"), QStyle::SP_BrowserReload,
+         {}, [this] { tbFcheckClick(); }, browseAnd(true)},
+        {int(Tool::Print), "tbPrint", QStringLiteral("打印"), QStringLiteral("document-print"), QStyle::SP_FileDialogContentsView,
+         {}, [this] { tbPrintClick(); }, browseAnd(true)},
+        {int(Tool::Set), "tbSet", QStringLiteral("设置"), QStringLiteral("document-page-setup"), QStyle::SP_FileDialogListView,
+         {}, [this] { tbSetClick(); }, [this] { return browsing() && Session::instance().bSet; }},
+        ToolSpec::separator(),
+        {int(Tool::Exit), "tbExit", QStringLiteral("退出"), QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton,
+         {Qt::Key_Escape}, [this] { tbExitClick(); }, browseAnd(true)},
+    };
 }
 
 void DocumentWindowBase::buildUi()
 {
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_tools.resize(int(Tool::Exit) + 1);
-    m_toolActions.resize(int(Tool::Exit) + 1);
-    makeTool(bar, Tool::New, "tbNew", QStringLiteral("新增"));
-    makeTool(bar, Tool::Edit, "tbEdit", QStringLiteral("修改"));
-    makeTool(bar, Tool::Del, "tbDel", QStringLiteral("删除"));
-    bar->addSeparator();
-    makeTool(bar, Tool::First, "tbFirst", QStringLiteral("首项"));
-    makeTool(bar, Tool::Prior, "tbPrior", QStringLiteral("前项"));
-    makeTool(bar, Tool::Next, "tbNext", QStringLiteral("后项"));
-    makeTool(bar, Tool::Last, "tbLast", QStringLiteral("末项"));
-    bar->addSeparator();
-    makeTool(bar, Tool::Save, "tbSave", QStringLiteral("保存"));
-    makeTool(bar, Tool::Cancel, "tbCancel", QStringLiteral("取消"));
-    bar->addSeparator();
-    makeTool(bar, Tool::Check, "tbCheck", QStringLiteral("审核"));
-    makeTool(bar, Tool::Fcheck, "tbFcheck", QStringLiteral("反审"));
-    makeTool(bar, Tool::Print, "tbPrint", QStringLiteral("打印"));
-    makeTool(bar, Tool::Set, "tbSet", QStringLiteral("设置"));
-    bar->addSeparator();
-    makeTool(bar, Tool::Exit, "tbExit", QStringLiteral("退出"));
-
-    const std::pair<Tool, void (DocumentWindowBase::*)()> handlers[] = {
-        {Tool::New, &DocumentWindowBase::tbNewClick},     {Tool::Edit, &DocumentWindowBase::tbEditClick},
-        {Tool::Del, &DocumentWindowBase::tbDelClick},     {Tool::First, &DocumentWindowBase::tbFirstClick},
-        {Tool::Prior, &DocumentWindowBase::tbPriorClick}, {Tool::Next, &DocumentWindowBase::tbNextClick},
-        {Tool::Last, &DocumentWindowBase::tbLastClick},   {Tool::Save, &DocumentWindowBase::tbSaveClick},
-        {Tool::Cancel, &DocumentWindowBase::tbCancelClick}, {Tool::Check, &DocumentWindowBase::tbCheckClick},
-        {Tool::Fcheck, &DocumentWindowBase::tbFcheckClick}, {Tool::Print, &DocumentWindowBase::tbPrintClick},
-        {Tool::Set, &DocumentWindowBase::tbSetClick},     {Tool::Exit, &DocumentWindowBase::tbExitClick},
-    };
-    for (const auto &[t, slot] : handlers)
-        connect(tool(t), &QToolButton::clicked, this, slot);
+    setTools(toolTable());
+    // The tools act on the window; the focus stays where the operator works.
 
     // Title line: the form's title, the browse date and the audit status.
     m_title = new QLabel(QString::fromUtf8(kindInfo().title), this);
@@ -163,10 +156,10 @@ void DocumentWindowBase::buildUi()
     m_aboveGrid->setContentsMargins(0, 0, 0, 0);
     m_bottom = new QWidget(this);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(2);
-    lay->addWidget(bar);
+    m_lock->addPanel(m_header);
+    m_lock->addPanel(m_bottom);
+
+    QVBoxLayout *lay = contentLayout();
     lay->addLayout(titleLine);
     lay->addWidget(m_header);
     lay->addLayout(m_lineButtons);
@@ -275,14 +268,11 @@ void DocumentWindowBase::browseDateChanged(const QDate &)
 
 // ---- showing
 
-void DocumentWindowBase::showEvent(QShowEvent *event)
+void DocumentWindowBase::firstShow()
 {
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
     m_shownOnce = true;
     // Only the built-in administrator may un-audit.
-    m_toolActions.at(int(Tool::Fcheck))->setVisible(Session::instance().isAdmin());
+    toolAction(int(Tool::Fcheck))->setVisible(Session::instance().isAdmin());
     m_grid->setColumns(designedLineColumns());
     setMode(Mode::Browse);
     reloadDayList();
@@ -291,9 +281,9 @@ void DocumentWindowBase::showEvent(QShowEvent *event)
 
 bool DocumentWindowBase::reloadDayList(CursorTo to, const QVariant &key)
 {
-    const SqlFragment depots = DepotFilter::fromSession().docCond(QStringLiteral("F_Depot"));
+    const SqlStatement depots = DepotFilter::fromSession().docCond(QStringLiteral("F_Depot"));
     const QDate day = m_browseDate->date();
-    if (!m_list->load(m_dm, m_store.dayListStatement(depots.text), m_store.dayListParams(day, depots.params))) {
+    if (!m_list->load(m_dm, m_store.dayListStatement(depots.sql), m_store.dayListParams(day, depots.params))) {
         // The list stays as it was, and so does the browse date.
         if (m_listDate.isValid() && day != m_listDate) {
             const QSignalBlocker block(m_browseDate);
@@ -378,32 +368,31 @@ bool DocumentWindowBase::loadLines()
 
 // ---- modes
 
+void DocumentWindowBase::applyMode()
+{
+    const bool browse = m_mode == Mode::Browse;
+    updateTools();
+    m_browseDate->setEnabled(browse);
+    // Browsing shows the fields read-only in their normal colours; editing makes them editable.
+    m_lock->setLocked(browse);
+    for (QAction *a : std::as_const(m_editActions))
+        a->setEnabled(!browse);
+    if (browse)
+        restoreGridAfterEdit();
+    updateAuditedActions();
+}
+
 void DocumentWindowBase::setMode(Mode mode)
 {
     m_mode = mode;
-    const bool browse = mode == Mode::Browse;
-    const Session &s = Session::instance();
-    tool(Tool::New)->setEnabled(browse && s.bNew);
-    tool(Tool::Edit)->setEnabled(browse && s.bEdit);
-    tool(Tool::Del)->setEnabled(browse && s.bDel);
-    tool(Tool::Check)->setEnabled(browse && s.bCheck);
-    tool(Tool::Set)->setEnabled(browse && s.bSet);
-    for (Tool t : {Tool::First, Tool::Prior, Tool::Next, Tool::Last, Tool::Print, Tool::Fcheck, Tool::Exit})
-        tool(t)->setEnabled(browse);
-    m_browseDate->setEnabled(browse);
-    tool(Tool::Save)->setEnabled(!browse);
-    tool(Tool::Cancel)->setEnabled(!browse);
-    m_header->setEnabled(!browse);
-    m_bottom->setEnabled(!browse);
-    for (QAction *a : std::as_const(m_editActions))
-        a->setEnabled(!browse);
-    if (browse) {
-        restoreGridAfterEdit();
-    } else {
+    // Back in browse mode every move is offered again.
+    if (mode == Mode::Browse)
+        m_navBack = m_navForward = true;
+    applyMode();
+    if (mode != Mode::Browse) {
         prepareGridForEdit();
         m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
     }
-    updateAuditedActions();
     modeChanged();
 }
 
@@ -563,7 +552,7 @@ void DocumentWindowBase::tbDelClick()
         return;
     }
     const QString code = shownCode();
-    if (ShowMess(QString::fromUtf8(kindInfo().deleteQuestion) + code + QStringLiteral("吗？"), MessQuestion, this) == 2)
+    if (!Confirm(QString::fromUtf8(kindInfo().deleteQuestion) + code + QStringLiteral("吗？"), this))
         return;
     try {
         m_store.remove(code);
@@ -583,7 +572,7 @@ void DocumentWindowBase::tbCheckClick()
         ShowMess(QStringLiteral("此单据已经审核！"), MessWarning, this);
         return;
     }
-    if (ShowMess(QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？"), MessQuestion, this) == 2)
+    if (!Confirm(QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？"), this))
         return;
     const QString code = shownCode();
     if (m_store.audit(code, Session::instance().sOperName))
@@ -592,9 +581,9 @@ void DocumentWindowBase::tbCheckClick()
 
 void DocumentWindowBase::tbFcheckClick()
 {
-    if (m_mode != Mode::Browse || !m_toolActions.at(int(Tool::Fcheck))->isVisible() || listEmpty() || !m_shownAudited)
+    if (m_mode != Mode::Browse || !toolAction(int(Tool::Fcheck))->isVisible() || listEmpty() || !m_shownAudited)
         return;
-    if (ShowMess(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？"), MessQuestion, this) == 2)
+    if (!Confirm(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？"), this))
         return;
     const QString code = shownCode();
     if (m_store.unaudit(code, Session::instance().sOperName))
@@ -603,26 +592,29 @@ void DocumentWindowBase::tbFcheckClick()
 
 // ---- navigation
 
-void DocumentWindowBase::setNavigation(bool backward, bool forward)
+int DocumentWindowBase::navigationCount() const
 {
-    const bool browse = m_mode == Mode::Browse;
-    tool(Tool::First)->setEnabled(browse && backward);
-    tool(Tool::Prior)->setEnabled(browse && backward);
-    tool(Tool::Next)->setEnabled(browse && forward);
-    tool(Tool::Last)->setEnabled(browse && forward);
+    return m_list->rowCount();
 }
 
-void DocumentWindowBase::moveTo(int row)
+void DocumentWindowBase::navigateTo(int row)
 {
     m_row = row;
     showCurrent();
+}
+
+void DocumentWindowBase::setNavigation(bool backward, bool forward)
+{
+    m_navBack = backward;
+    m_navForward = forward;
+    updateTools();
 }
 
 void DocumentWindowBase::tbFirstClick()
 {
     if (m_mode != Mode::Browse || listEmpty())
         return;
-    moveTo(0);
+    navigateTo(0);
     setNavigation(false, true);
 }
 
@@ -630,36 +622,31 @@ void DocumentWindowBase::tbLastClick()
 {
     if (m_mode != Mode::Browse || listEmpty())
         return;
-    moveTo(m_list->rowCount() - 1);
+    navigateTo(m_list->rowCount() - 1);
     setNavigation(true, false);
 }
 
+// Moving one step keeps the buttons of its own direction until the list's end is hit.
 void DocumentWindowBase::tbPriorClick()
 {
     if (m_mode != Mode::Browse || listEmpty())
         return;
-    if (m_row <= 0) {
-        tool(Tool::First)->setEnabled(false);
-        tool(Tool::Prior)->setEnabled(false);
+    if (!navigate(Nav::Prior)) {
+        setNavigation(false, m_navForward);
         return;
     }
-    moveTo(m_row - 1);
-    tool(Tool::Next)->setEnabled(true);
-    tool(Tool::Last)->setEnabled(true);
+    setNavigation(m_navBack, true);
 }
 
 void DocumentWindowBase::tbNextClick()
 {
     if (m_mode != Mode::Browse || listEmpty())
         return;
-    if (m_row >= m_list->rowCount() - 1) {
-        tool(Tool::Next)->setEnabled(false);
-        tool(Tool::Last)->setEnabled(false);
+    if (!navigate(Nav::Next)) {
+        setNavigation(m_navBack, false);
         return;
     }
-    moveTo(m_row + 1);
-    tool(Tool::First)->setEnabled(true);
-    tool(Tool::Prior)->setEnabled(true);
+    setNavigation(true, m_navForward);
 }
 
 // ---- print, design, exit
@@ -678,14 +665,7 @@ void DocumentWindowBase::tbSetClick()
 
 void DocumentWindowBase::tbExitClick()
 {
-    // An MDI child closes its frame; a window of its own closes itself.
-    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) {
-            sub->close();
-            return;
-        }
-    }
-    close();
+    closeWindow();
 }
 
 // ---- lines
@@ -711,45 +691,24 @@ void DocumentWindowBase::actDelExecute()
 
 // ---- keys
 
-bool DocumentWindowBase::windowKey(QWidget *, QKeyEvent *)
+bool DocumentWindowBase::enterKey(QWidget *target, QKeyEvent *event)
 {
-    return false;
-}
-
-bool DocumentWindowBase::press(Tool t)
-{
-    QToolButton *b = tool(t);
-    if (!b || !b->isEnabled() || !m_toolActions.at(int(t))->isVisible())
+    if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
-    b->click();
-    return true;
-}
-
-bool DocumentWindowBase::handleKey(QWidget *target, QKeyEvent *event)
-{
-    if (windowKey(target, event))
-        return true;
-    if (KeyPreview::isCtrl(event, Qt::Key_A))
-        return press(Tool::New);
-    if (KeyPreview::isCtrl(event, Qt::Key_E))
-        return press(Tool::Edit);
-    if (KeyPreview::isCtrl(event, Qt::Key_S))
-        return press(Tool::Save);
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (!press(Tool::Cancel))
-            press(Tool::Exit);
+    if (target == m_grid || m_grid->isAncestorOf(target)) {
+        if (m_mode != Mode::Browse)
+            gridEnter();
         return true;
     }
-    if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier)
-        return press(Tool::Del);
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (target == m_grid || m_grid->isAncestorOf(target)) {
-            if (m_mode != Mode::Browse)
-                gridEnter();
+    // Enter from the last header field goes on to the lines.
+    if (m_mode != Mode::Browse && m_header->isAncestorOf(target) && !KeyPreview::isMemo(target)) {
+        QWidget *next = KeyPreview::nextForEnter(target->parentWidget() && target->parentWidget()->focusProxy() == target
+                                                     ? target->parentWidget()
+                                                     : target);
+        if (!next || !m_header->isAncestorOf(next)) {
+            m_grid->setFocus(Qt::TabFocusReason);
             return true;
         }
-        return KeyPreview::enterMovesFocus(target, event);
     }
-    return false;
+    return GridWindowShell::enterKey(target, event);
 }

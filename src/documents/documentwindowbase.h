@@ -2,27 +2,25 @@
 
 #include "documentstore.h"
 
+#include "forms/gridwindowshell.h"
 #include "widgets/gridcolumn.h"
 
 #include <QDate>
 #include <QList>
 #include <QVariant>
-#include <QWidget>
 
 class DocumentLineGrid;
+class FieldLock;
 class DocumentLineModel;
 class GridDataModel;
 class GridResultModel;
-class KeyPreview;
 class LineCursor;
 class QAction;
 class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class TdmData;
@@ -53,9 +51,14 @@ class TdmData;
 //       void gridEnter() override;
 //   };
 //
+// In browse mode the header and the bottom panel show their fields read-only (not disabled);
+// new and edit mode make them editable. The toolbar, its keys and closing come from
+// GridWindowShell; a window adds a tool of its own with insertTool(int(Tool::Edit), ...).
+//
 // Every failure of the database shows its message and leaves the window as it was; a failed
-// save keeps everything the operator entered.
-class DocumentWindowBase : public QWidget
+// save keeps everything the operator entered. No virtual function of the window runs before
+// its first show.
+class DocumentWindowBase : public GridWindowShell
 {
     Q_OBJECT
 public:
@@ -68,8 +71,9 @@ public:
     Mode mode() const { return m_mode; }
     // True while an existing document is edited (false for a new one).
     bool editFlag() const { return m_editFlag; }
-    // The code under which the lines are loaded and new lines stamped ("1" when none is shown).
-    QString currentCode() const { return m_currentCode; }
+    // The code under which the lines are loaded and new lines stamped (emptyCode() when none is
+    // shown).
+    QString currentCode() const { return m_currentCode.isEmpty() ? emptyCode() : m_currentCode; }
 
     // Shows the document with this code from the day it was entered (the document queries use
     // it after opening the window). Only in browse mode; false otherwise (nothing changes).
@@ -90,7 +94,12 @@ public:
     DocumentLineModel *lines() const { return m_lines; }
     DocumentLineGrid *lineGrid() const { return m_grid; }
     LineCursor *lineCursor() const { return m_cursor; }
-    QToolButton *tool(Tool t) const { return m_tools.value(int(t)); }
+    QToolButton *tool(Tool t) const { return toolButton(int(t)); }
+
+    // Navigation over the day's list.
+    int navigationCount() const override;
+    int navigationRow() const override { return m_row; }
+    void navigateTo(int row) override;
 
     // The toolbar, the line buttons and the keys run these.
     void tbNewClick();
@@ -155,8 +164,7 @@ protected:
     virtual void modeChanged() {}
     // After a document (or the empty form) was shown.
     virtual void documentShown() {}
-    // A key the window handles before the common ones (true when used).
-    virtual bool windowKey(QWidget *target, QKeyEvent *event);
+    // A key the window handles before the common ones: windowKey() (GridWindowShell).
     virtual void printDocument() {}
     virtual void designDocument() {}
 
@@ -168,7 +176,7 @@ protected:
     QHBoxLayout *lineButtonLayout() const { return m_lineButtons; }
     // A panel between the line buttons and the grid (the barcode panel).
     QVBoxLayout *aboveGridLayout() const { return m_aboveGrid; }
-    // The panel under the grid; enabled in new and edit mode.
+    // The panel under the grid; its fields are editable in new and edit mode.
     QWidget *bottomPanel() const { return m_bottom; }
     QLabel *titleLabel() const { return m_title; }
     QAction *actAdd() const { return m_actAdd; }
@@ -192,19 +200,21 @@ protected:
     // Shows the document under the cursor (or the empty form).
     void showCurrent();
 
-    void showEvent(QShowEvent *event) override;
+    void firstShow() override;
+    bool enterKey(QWidget *target, QKeyEvent *event) override;
+    // The fields of the header and the bottom panel (read-only while browsing).
+    FieldLock *fieldLock() const { return m_lock; }
 
 private:
-    QToolButton *makeTool(QToolBar *bar, Tool t, const char *name, const QString &caption);
+    QList<ToolSpec> toolTable();
+    bool browsing() const { return m_mode == Mode::Browse; }
     void buildUi();
     void setMode(Mode mode);
+    void applyMode();
     void updateAuditedActions();
     void restoreGridAfterEdit();
     bool loadLines();
-    void moveTo(int row);
     void setNavigation(bool backward, bool forward);
-    bool handleKey(QWidget *target, QKeyEvent *event);
-    bool press(Tool t);
     void browseDateChanged(const QDate &day);
     qint64 shownId() const;
     QString shownCode() const;
@@ -224,10 +234,10 @@ private:
     DocumentLineModel *m_lines;
     DocumentLineGrid *m_grid;
     LineCursor *m_cursor;
-    KeyPreview *m_keys;
+    FieldLock *m_lock;
+    bool m_navBack = true;
+    bool m_navForward = true;
 
-    QList<QToolButton *> m_tools;
-    QList<QAction *> m_toolActions;
     QLabel *m_title;
     QDateEdit *m_browseDate;
     QLabel *m_status;

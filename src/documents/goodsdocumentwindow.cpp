@@ -10,7 +10,6 @@
 #include "masterdata/tdlggoodxz.h"
 #include "platform/dispformpos.h"
 #include "reporting/reportmodelsource.h"
-#include "reporting/reportservice.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
 
@@ -333,43 +332,28 @@ void GoodsDocumentWindow::setupPrintMenus()
     }
 }
 
-QString GoodsDocumentWindow::preparePrint(ReportService &report, int variant)
+ReportJob GoodsDocumentWindow::printJob(int variant) const
 {
-    if (listEmpty())
-        return QString();
-    QPointer<GoodsDocumentWindow> self(this);
-    report.setValueHandler(DocumentReportValues::lineDocumentHandler(
-        dm(), [self] { return self ? self->supplierText() : QString(); }));
-    report.bindMaster(std::make_shared<ReportModelSource>(dayList(), listRow(), dayList()->fieldNames()));
-    report.bindDetail(std::make_shared<ReportModelSource>(lines(), -1, lines()->fieldNames()));
-    return templateName(variant);
+    QPointer<const GoodsDocumentWindow> self(this);
+    ReportValueHandler values = DocumentReportValues::lineDocumentHandler(
+        dm(), [self] { return self ? self->supplierText() : QString(); });
+    return reportJob(listEmpty() ? QString() : templateName(variant),
+                     std::make_shared<ReportModelSource>(dayList(), listRow(), dayList()->fieldNames()),
+                     std::make_shared<ReportModelSource>(lines(), -1, lines()->fieldNames()), std::move(values));
 }
 
 void GoodsDocumentWindow::printVariant(int variant)
 {
-    if (mode() != Mode::Browse || !tool(Tool::Print)->isEnabled())
+    if (mode() != Mode::Browse || !tool(Tool::Print)->isEnabled() || listEmpty())
         return;
-    ReportService &report = ReportService::of(dm());
-    const QString name = preparePrint(report, variant);
-    if (name.isEmpty())
-        return;
-    report.setDialogParent(this);
-    report.PrintDocumentReport(name, report.master(), report.detail());
-    // The report outlives this window: it must not keep it as the parent of later dialogs.
-    report.setDialogParent(nullptr);
+    printReport(printJob(variant));
 }
 
 void GoodsDocumentWindow::designVariant(int variant)
 {
     if (mode() != Mode::Browse || !tool(Tool::Set)->isEnabled())
         return;
-    ReportService &report = ReportService::of(dm());
-    QPointer<GoodsDocumentWindow> self(this);
-    report.setValueHandler(DocumentReportValues::lineDocumentHandler(
-        dm(), [self] { return self ? self->supplierText() : QString(); }));
-    report.setDialogParent(this);
-    report.DesignDocumentReport(templateName(variant),
-                                std::make_shared<ReportModelSource>(dayList(), listRow(), dayList()->fieldNames()),
-                                std::make_shared<ReportModelSource>(lines(), -1, lines()->fieldNames()));
-    report.setDialogParent(nullptr);
+    ReportJob job = printJob(variant);
+    job.templateName = templateName(variant);
+    designDocumentReport(job);
 }

@@ -11,7 +11,6 @@ class QAbstractButton;
 class QDoubleSpinBox;
 class QMenu;
 class QWidget;
-class ReportService;
 
 // The part shared by the three goods-line documents (order, receipt, return) on top of the
 // document lifecycle: the goods line grid with its saved layout, formats, custom-field columns
@@ -41,10 +40,10 @@ public:
     // The template of a print variant, and the variant 打印 and 设置 run for this operator.
     QString templateName(int variant) const;
     int defaultVariant() const;
-    // Installs the window's value handler and binds frxDM (the day's list, its cursor on the
-    // shown document) and frxDD (the shown document's lines) on the report; returns the
-    // template of the variant. Empty when there is nothing to print.
-    QString preparePrint(ReportService &report, int variant);
+    // The report job of a variant: the window's value handler, frxDM (the day's list, its cursor
+    // on the shown document) and frxDD (the shown document's lines). Its template is empty
+    // when there is nothing to print.
+    ReportJob printJob(int variant) const;
     void printVariant(int variant);
     void designVariant(int variant);
 

@@ -5,6 +5,7 @@
 #include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/pickfield.h"
 #include "masterdata/tdlgcltxz.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
@@ -93,6 +94,7 @@ void TFrmInCaiGouDeptGl::buildHeader()
     pick->setObjectName(QStringLiteral("cbeClientButton"));
     pick->setToolTip(QStringLiteral("选择供应商"));
     connect(pick, &QAction::triggered, this, &TFrmInCaiGouDeptGl::cbeClientButtonClick);
+    PickField::attach(cbeClient, pick);
     edtOLDcode = new QLineEdit(box);
     edtOLDcode->setObjectName(QStringLiteral("edtOLDcode"));
     Mem = new QPlainTextEdit(box);
@@ -128,8 +130,8 @@ void TFrmInCaiGouDeptGl::buildHeader()
 
 void TFrmInCaiGouDeptGl::fillLists()
 {
-    const SqlFragment own = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    dm().FillComboList(kDepots.arg(own.text), cbbDepot, own.params);
+    const SqlStatement own = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
+    dm().FillComboList(kDepots.arg(own.sql), cbbDepot, own.params);
     if (cbbDepot->count() > 0)
         cbbDepot->setCurrentIndex(0);
     dm().FillComboList(kEmployees, cbbEmpName);

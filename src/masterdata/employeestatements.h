@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlstatement.h"
+#include "data/sqlstatement.h"
 
 #include <QByteArray>
 #include <QString>

@@ -142,8 +142,8 @@ SqlStatement openingStock(const QString &code)
     SqlStatement s{QStringLiteral("select F_ID,F_GoodCode,F_Depot,F_Amount,F_Price,F_totalPrice from t_begDept "
                                   "where F_GoodCode = :code "),
                    {{QStringLiteral("code"), code}}};
-    const SqlFragment depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_Depot"));
-    s.sql += depots.text + QStringLiteral("order by F_ID");
+    const SqlStatement depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_Depot"));
+    s.sql += depots.sql + QStringLiteral("order by F_ID");
     s.params += depots.params;
     return s;
 }
@@ -153,8 +153,8 @@ SqlStatement depotsWithoutStock(const QString &code)
     SqlStatement s{QStringLiteral("select F_name from t_code where F_type = 'depot' and not exists "
                                   "(select 1 from t_begDept b where b.F_GoodCode = :code and b.F_Depot = t_code.F_name) "),
                    {{QStringLiteral("code"), code}}};
-    const SqlFragment depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    s.sql += depots.text + QStringLiteral("order by F_ID");
+    const SqlStatement depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
+    s.sql += depots.sql + QStringLiteral("order by F_ID");
     s.params += depots.params;
     return s;
 }
@@ -183,8 +183,8 @@ SqlStatement addUnit(const QString &unit)
 SqlStatement depotNames()
 {
     SqlStatement s{QStringLiteral("select F_name from t_code where F_type = 'depot' "), {}};
-    const SqlFragment depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    s.sql += depots.text + QStringLiteral("order by F_ID");
+    const SqlStatement depots = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
+    s.sql += depots.sql + QStringLiteral("order by F_ID");
     s.params = depots.params;
     return s;
 }

@@ -1,10 +1,8 @@
 #include "listwindowbase.h"
 
-#include "gridreportsource.h"
-#include "keypreview.h"
-
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/gridreportsource.h"
 #include "platform/showmess.h"
 #include "reporting/reportservice.h"
 #include "widgets/datagrid.h"
@@ -13,54 +11,20 @@
 #include "widgets/gridservices.h"
 #include "widgets/gridviewmodel.h"
 
-#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 ListWindowBase::ListWindowBase(QWidget *parent)
-    : QWidget(parent), m_grid(new DataGrid(this)), m_model(new GridResultModel(this)), m_queryType(new QComboBox(this)),
+    : GridWindowShell(parent), m_grid(new DataGrid(this)), m_model(new GridResultModel(this)), m_queryType(new QComboBox(this)),
       m_queryText(new QLineEdit(this)), m_search(new QToolButton(this)), m_includeDisabled(new QCheckBox(this)),
-      m_filterLayout(new QHBoxLayout), m_splitter(new QSplitter(Qt::Horizontal, this)), m_statusBar(new QStatusBar(this))
+      m_filterLayout(new QHBoxLayout), m_splitter(new QSplitter(Qt::Horizontal, this))
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_tools.resize(ToolExit + 1);
-    addTool(toolBar, ToolNew, "tbNew", QStringLiteral("新增"));
-    addTool(toolBar, ToolEdit, "tbEdit", QStringLiteral("修改"));
-    addTool(toolBar, ToolDel, "tbDel", QStringLiteral("删除"));
-    toolBar->addSeparator();
-    addTool(toolBar, ToolFirst, "tbFirst", QStringLiteral("首项"));
-    addTool(toolBar, ToolPrior, "tbPrior", QStringLiteral("前项"));
-    addTool(toolBar, ToolNext, "tbNext", QStringLiteral("后项"));
-    addTool(toolBar, ToolLast, "tbLast", QStringLiteral("末项"));
-    toolBar->addSeparator();
-    addTool(toolBar, ToolPrint, "tbPrint", QStringLiteral("打印"));
-    addTool(toolBar, ToolSet, "tbSet", QStringLiteral("设置"));
-    addTool(toolBar, ToolExport, "tbExport", QStringLiteral("导出"));
-    toolBar->addSeparator();
-    addTool(toolBar, ToolExit, "tbExit", QStringLiteral("退出"));
-
-    connect(tool(ToolNew), &QToolButton::clicked, this, &ListWindowBase::tbNewClick);
-    connect(tool(ToolEdit), &QToolButton::clicked, this, &ListWindowBase::tbEditClick);
-    connect(tool(ToolDel), &QToolButton::clicked, this, &ListWindowBase::tbDelClick);
-    connect(tool(ToolFirst), &QToolButton::clicked, this, &ListWindowBase::tbFirstClick);
-    connect(tool(ToolPrior), &QToolButton::clicked, this, &ListWindowBase::tbPriorClick);
-    connect(tool(ToolNext), &QToolButton::clicked, this, &ListWindowBase::tbNextClick);
-    connect(tool(ToolLast), &QToolButton::clicked, this, &ListWindowBase::tbLastClick);
-    connect(tool(ToolPrint), &QToolButton::clicked, this, &ListWindowBase::tbPrintClick);
-    connect(tool(ToolSet), &QToolButton::clicked, this, &ListWindowBase::tbSetClick);
-    connect(tool(ToolExport), &QToolButton::clicked, this, &ListWindowBase::tbExportClick);
-    connect(tool(ToolExit), &QToolButton::clicked, this, &ListWindowBase::tbExitClick);
+    setTools(toolTable());
 
     // Filter bar: query type, query text, search button, "include disabled".
     auto *filterBar = new QWidget(this);
@@ -117,43 +81,45 @@ ListWindowBase::ListWindowBase(QWidget *parent)
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_grid);
 
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setSizeGripEnabled(false);
-    const int widths[4] = {120, 120, 160, 0};
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(m_statusBar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i] > 0)
-            panel->setMinimumWidth(widths[i]);
-        m_statusBar->addWidget(panel, i == 3 ? 1 : 0);
-        m_panels << panel;
-    }
-
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(toolBar);
-    lay->addWidget(filterBar);
-    lay->addWidget(m_splitter, 1);
-    lay->addWidget(m_statusBar);
-
-    m_keys = new KeyPreview(this, [this](QWidget *target, QKeyEvent *e) { return handleKey(target, e); });
+    contentLayout()->setSpacing(0);
+    contentLayout()->addWidget(filterBar);
+    contentLayout()->addWidget(m_splitter, 1);
+    createStatusBar({120, 120, 160, 0});
     resize(900, 560);
-    updateNavigation();
 }
 
 ListWindowBase::~ListWindowBase() = default;
 
-QToolButton *ListWindowBase::addTool(QToolBar *bar, Tool t, const char *name, const QString &caption)
+QList<ToolSpec> ListWindowBase::toolTable()
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    m_tools[t] = b;
-    return b;
+    const auto nav = [this](Nav n) { return [this, n] { return canNavigate(n); }; };
+    return {
+        {ToolNew, "tbNew", QStringLiteral("新增"), QStringLiteral("document-new"), QStyle::SP_FileIcon,
+         {Qt::CTRL | Qt::Key_A}, [this] { tbNewClick(); }, {}},
+        {ToolEdit, "tbEdit", QStringLiteral("修改"), QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView,
+         {Qt::CTRL | Qt::Key_E}, [this] { tbEditClick(); }, {}},
+        {ToolDel, "tbDel", QStringLiteral("删除"), QStringLiteral("edit-delete"), QStyle::SP_TrashIcon,
+         {Qt::Key_Delete}, [this] { tbDelClick(); }, [this] { return canChange(); }},
+        ToolSpec::separator(),
+        {ToolFirst, "tbFirst", QStringLiteral("首项"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward,
+         {Qt::Key_Home}, [this] { tbFirstClick(); }, nav(Nav::First)},
+        {ToolPrior, "tbPrior", QStringLiteral("前项"), QStringLiteral("go-previous"), QStyle::SP_ArrowBack,
+         {Qt::Key_PageUp}, [this] { tbPriorClick(); }, nav(Nav::Prior)},
+        {ToolNext, "tbNext", QStringLiteral("后项"), QStringLiteral("go-next"), QStyle::SP_ArrowForward,
+         {Qt::Key_PageDown}, [this] { tbNextClick(); }, nav(Nav::Next)},
+        {ToolLast, "tbLast", QStringLiteral("末项"), QStringLiteral("go-last"), QStyle::SP_MediaSkipForward,
+         {Qt::Key_End}, [this] { tbLastClick(); }, nav(Nav::Last)},
+        ToolSpec::separator(),
+        {ToolPrint, "tbPrint", QStringLiteral("打印"), QStringLiteral("document-print"), QStyle::SP_FileDialogContentsView,
+         {}, [this] { tbPrintClick(); }, {}},
+        {ToolSet, "tbSet", QStringLiteral("设置"), QStringLiteral("document-page-setup"), QStyle::SP_FileDialogListView,
+         {}, [this] { tbSetClick(); }, {}},
+        {ToolExport, "tbExport", QStringLiteral("导出"), QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton,
+         {}, [this] { tbExportClick(); }, {}},
+        ToolSpec::separator(),
+        {ToolExit, "tbExit", QStringLiteral("退出"), QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton,
+         {Qt::Key_Escape}, [this] { tbExitClick(); }, {}},
+    };
 }
 
 QString ListWindowBase::publisherCaption()
@@ -172,19 +138,10 @@ void ListWindowBase::setSidePanel(QWidget *side, int width)
     m_splitter->setSizes({width, qMax(200, this->width() - width)});
 }
 
-void ListWindowBase::showEvent(QShowEvent *event)
-{
-    if (!m_setupDone) {
-        m_setupDone = true;
-        setupWindow();
-    }
-    QWidget::showEvent(event);
-}
-
 void ListWindowBase::setupWindow()
 {
     m_grid->setColumns(designedColumns());
-    LoadGridLayout(m_grid, layoutName());
+    loadLayout(m_grid, layoutName());
     m_grid->setLayoutName(saveLayoutName());
     prepareGrid();
     const QString flag = disabledField();
@@ -270,19 +227,6 @@ void ListWindowBase::updateCount()
     statusPanel(2)->setText(QStringLiteral("记录数：%1").arg(m_model->isOpen() ? rowCount() : 0));
 }
 
-void ListWindowBase::updateNavigation()
-{
-    const int n = rowCount();
-    const int row = currentRow();
-    const bool atFirst = n == 0 || row <= 0;
-    const bool atLast = n == 0 || row >= n - 1;
-    tool(ToolFirst)->setEnabled(!atFirst);
-    tool(ToolPrior)->setEnabled(!atFirst);
-    tool(ToolNext)->setEnabled(!atLast);
-    tool(ToolLast)->setEnabled(!atLast);
-    tool(ToolDel)->setEnabled(canChange());
-}
-
 // ---- toolbar
 
 void ListWindowBase::tbNewClick()
@@ -306,7 +250,7 @@ void ListWindowBase::tbDelClick()
     const int row = qMax(0, currentRow());
     if (!mayDelete(row))
         return;
-    if (ShowMess(deleteQuestion(row), MessQuestion, this) != 1)
+    if (!Confirm(deleteQuestion(row), this))
         return;
     if (!deleteRow(row))
         return;
@@ -323,55 +267,43 @@ bool ListWindowBase::deleteRow(int row)
 
 void ListWindowBase::tbFirstClick()
 {
-    if (rowCount() > 0)
-        setCurrentRow(0);
+    navigate(Nav::First);
 }
 
 void ListWindowBase::tbPriorClick()
 {
-    if (currentRow() > 0)
-        setCurrentRow(currentRow() - 1);
+    navigate(Nav::Prior);
 }
 
 void ListWindowBase::tbNextClick()
 {
-    if (currentRow() < rowCount() - 1)
-        setCurrentRow(currentRow() + 1);
+    navigate(Nav::Next);
 }
 
 void ListWindowBase::tbLastClick()
 {
-    if (rowCount() > 0)
-        setCurrentRow(rowCount() - 1);
+    navigate(Nav::Last);
 }
 
-void ListWindowBase::installReportHandler()
+ReportJob ListWindowBase::listJob() const
 {
-    ReportService &rep = ReportService::of(*TdmData::instance());
-    rep.setValueHandler([](const QString &name) -> std::optional<QVariant> {
-        if (name == QLatin1String("sCurKHname"))
-            return Session::instance().sCorpName;
-        return std::nullopt;
-    });
-    rep.setDialogParent(this);
+    return reportJob(reportTemplate(), std::make_shared<GridReportSource>(m_grid, withheldReportFields()), {},
+                     [](const QString &name) -> std::optional<QVariant> {
+                         if (name == QLatin1String("sCurKHname"))
+                             return Session::instance().sCorpName;
+                         return ReportService::defaultValueHandler()(name);
+                     });
 }
 
 void ListWindowBase::tbPrintClick()
 {
-    if (isEmpty() || !TdmData::instance())
-        return;
-    installReportHandler();
-    ReportService::of(*TdmData::instance())
-        .PrintListReport(reportTemplate(), std::make_shared<GridReportSource>(m_grid, withheldReportFields()));
+    if (!isEmpty())
+        printReport(listJob());
 }
 
 void ListWindowBase::tbSetClick()
 {
-    if (!TdmData::instance())
-        return;
-    installReportHandler();
-    ReportService::of(*TdmData::instance())
-        .DesignListReport(reportTemplate(), std::make_shared<GridReportSource>(m_grid, withheldReportFields()));
+    designListReport(listJob());
 }
 
 void ListWindowBase::tbExportClick()
@@ -386,61 +318,10 @@ void ListWindowBase::exportGrid()
 
 void ListWindowBase::tbExitClick()
 {
-    // The MDI frame around the window closes with it.
-    if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-        w->close();
-    else
-        close();
+    closeWindow();
 }
 
 void ListWindowBase::saveLayout()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion, this) == 1)
-        SaveGridLayout(m_grid, saveLayoutName());
-}
-
-// ---- keys
-
-bool ListWindowBase::windowKey(QWidget *, QKeyEvent *)
-{
-    return false;
-}
-
-bool ListWindowBase::handleKey(QWidget *target, QKeyEvent *e)
-{
-    if (windowKey(target, e))
-        return true;
-    auto run = [](QToolButton *b) {
-        if (!b->isEnabled() || !b->isVisible())
-            return false;
-        b->click();
-        return true;
-    };
-    if (KeyPreview::isCtrl(e, Qt::Key_A))
-        return run(tool(ToolNew));
-    if (KeyPreview::isCtrl(e, Qt::Key_E))
-        return run(tool(ToolEdit));
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    // Text fields keep their editing keys.
-    const bool textField = qobject_cast<QLineEdit *>(target) || qobject_cast<QAbstractSpinBox *>(target)
-        || KeyPreview::isMemo(target);
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        tbExitClick();
-        return true;
-    case Qt::Key_PageUp:
-        return run(tool(ToolPrior));
-    case Qt::Key_PageDown:
-        return run(tool(ToolNext));
-    case Qt::Key_Home:
-        return !textField && run(tool(ToolFirst));
-    case Qt::Key_End:
-        return !textField && run(tool(ToolLast));
-    case Qt::Key_Delete:
-        return !textField && run(tool(ToolDel));
-    default:
-        break;
-    }
-    return KeyPreview::enterMovesFocus(target, e);
+    saveLayoutAsked(m_grid, saveLayoutName());
 }

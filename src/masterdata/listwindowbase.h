@@ -1,26 +1,22 @@
 #pragma once
 
-#include "sqlstatement.h"
+#include "data/sqlstatement.h"
+#include "forms/gridwindowshell.h"
 #include "widgets/gridcolumn.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 class DataGrid;
 class GridResultModel;
-class KeyPreview;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QSplitter;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
 
 // The common shape of the master-data list windows (suppliers and clients, goods, employees):
@@ -49,7 +45,8 @@ class QToolButton;
 //   // after construction: setupWindow() is called by the first show.
 //
 // Rows are addressed in view order (the order the grid shows, after a title-click sort).
-class ListWindowBase : public QWidget
+// No virtual function of the window runs before its first show.
+class ListWindowBase : public GridWindowShell
 {
     Q_OBJECT
 public:
@@ -62,21 +59,22 @@ public:
     // ---- parts of the window
     DataGrid *grid() const { return m_grid; }                 // "DBGridEh1"
     GridResultModel *model() const { return m_model; }
-    QToolButton *tool(Tool t) const { return m_tools.value(t); }  // "tbNew" ... "tbExit"
+    QToolButton *tool(Tool t) const { return toolButton(t); }  // "tbNew" ... "tbExit"
     QComboBox *queryType() const { return m_queryType; }      // "ComboBox1"
     QLineEdit *queryText() const { return m_queryText; }      // "Edit1"
     QToolButton *searchButton() const { return m_search; }    // "SpeedButton1"
     QCheckBox *includeDisabled() const { return m_includeDisabled; } // "CheckBox2"
     // The filter bar's layout, for controls a window adds (after "包含已停用" unless inserted).
     QHBoxLayout *filterLayout() const { return m_filterLayout; }
-    QStatusBar *statusBar() const { return m_statusBar; }     // "StatusBar1"
-    QLabel *statusPanel(int index) const { return m_panels.value(index); }
     // Puts a side list or tree left of the grid.
     void setSidePanel(QWidget *side, int width);
     QWidget *sidePanel() const { return m_side; }
 
     // ---- rows, in view order
     int rowCount() const;
+    int navigationCount() const override { return rowCount(); }
+    int navigationRow() const override { return currentRow(); }
+    void navigateTo(int row) override { setCurrentRow(row); }
     bool isEmpty() const { return rowCount() == 0; }
     int currentRow() const;
     void setCurrentRow(int row);
@@ -131,7 +129,7 @@ protected:
     // ---- hooks with a default
     // Whether the list may be loaded now (the goods list needs a selected type).
     virtual bool canSearch() const { return true; }
-    // Shown once, before the first show: loads the layout and calls prepareGrid().
+    // Done once, at the first show: loads the layout and calls prepareGrid().
     virtual void setupWindow();
     // After the layout is loaded: number formats, removed columns and the like.
     virtual void prepareGrid() {}
@@ -149,22 +147,19 @@ protected:
     virtual QStringList withheldReportFields() const { return {}; }
     // "导出": through ExportGridToFile with exportName() and the Excel type.
     virtual void exportGrid();
-    // The window's own keys (before the common ones); true when used.
-    virtual bool windowKey(QWidget *target, QKeyEvent *event);
+    // The window's own keys come through windowKey() (GridWindowShell).
 
-    void showEvent(QShowEvent *event) override;
-    void updateNavigation();
+    void firstShow() override { setupWindow(); }
+    void updateNavigation() { updateTools(); }
     void updateCount();
-    bool setupDone() const { return m_setupDone; }
+    bool setupDone() const { return firstShowDone(); }
 
 private:
-    QToolButton *addTool(QToolBar *bar, Tool t, const char *name, const QString &caption);
-    bool handleKey(QWidget *target, QKeyEvent *event);
-    void installReportHandler();
+    QList<ToolSpec> toolTable();
+    ReportJob listJob() const;
 
     DataGrid *m_grid;
     GridResultModel *m_model;
-    QList<QToolButton *> m_tools;
     QComboBox *m_queryType;
     QLineEdit *m_queryText;
     QToolButton *m_search;
@@ -172,9 +167,5 @@ private:
     QHBoxLayout *m_filterLayout;
     QSplitter *m_splitter;
     QWidget *m_side = nullptr;
-    QStatusBar *m_statusBar;
-    QList<QLabel *> m_panels;
-    KeyPreview *m_keys;
     Statement m_last;
-    bool m_setupDone = false;
 };

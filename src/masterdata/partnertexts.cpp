@@ -38,9 +38,10 @@ QString deleteQuestion(int kind, const QString &name)
     return QStringLiteral("真的要删除当前") + label + QStringLiteral("为：“") + name + QStringLiteral("”的资料吗？");
 }
 
+// The supplier list keeps its layout under "cltman", the client list under "supman".
 QString layoutName(int kind)
 {
-    return isClient(kind) ? QStringLiteral("cltman") : QStringLiteral("supman");
+    return isClient(kind) ? QStringLiteral("supman") : QStringLiteral("cltman");
 }
 
 QString reportName(int kind)

@@ -14,7 +14,7 @@ QString selectCaption(int kind);      // "供应商资料选择"
 QString emptyCode(int kind);          // "当前供应商编号不能为空！"
 QString duplicateCode(int kind);      // "供应商编号重复，请重新输入！"
 QString deleteQuestion(int kind, const QString &name);
-QString layoutName(int kind);         // "supman" / "cltman"
+QString layoutName(int kind);         // "cltman" (suppliers) / "supman" (clients)
 QString reportName(int kind);         // "frSupMan" / "frcltMan"
 QString exportName(int kind);         // "供应商资料列表"
 

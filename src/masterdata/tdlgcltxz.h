@@ -1,11 +1,8 @@
 #pragma once
 
-#include "sqlstatement.h"
+#include "data/sqlstatement.h"
+#include "forms/pickdialogbase.h"
 
-#include <QDialog>
-
-class DataGrid;
-class GridResultModel;
 class QLineEdit;
 class QPushButton;
 class SideValueList;
@@ -16,7 +13,7 @@ class SideValueList;
 //   TDlgCltXz dlg(this);
 //   dlg.setKind(0);
 //   edtClient->setText(dlg.Select(edtClient->text()));
-class TDlgCltXz : public QDialog
+class TDlgCltXz : public PickDialogBase
 {
     Q_OBJECT
 public:
@@ -42,16 +39,14 @@ public:
     // "新增单位": a new partner through the editor; the list is reopened after a save.
     void BitBtn4Click();
 
-    DataGrid *grid() const { return m_grid; }
-    int rowCount() const;
     QString currentName() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void runSearch() override { reload(); }
+    void choose() override { accept(); }
 
 private:
     void buildUi();
-    void placeChooseButton();
 
     int m_kind = 0;
     QString m_current;
@@ -59,11 +54,7 @@ private:
     QLineEdit *edtCode;
     QLineEdit *edtName;
     QLineEdit *edtphone;
-    QPushButton *BitBtn3;
     SideValueList *m_side;
-    DataGrid *m_grid;
-    GridResultModel *m_model;
-    QPushButton *btnSLT;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     QPushButton *BitBtn4;

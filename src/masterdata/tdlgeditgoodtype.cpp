@@ -2,6 +2,7 @@
 
 #include "goodstypepicker.h"
 
+#include "forms/pickfield.h"
 #include "platform/showmess.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ TDlgEditGoodType::TDlgEditGoodType(QWidget *parent) : QDialog(parent), m_picker(
     button->setObjectName(QStringLiteral("edtTypeButton"));
     button->setToolTip(QStringLiteral("选择商品类型"));
     connect(button, &QAction::triggered, this, &TDlgEditGoodType::pickType);
+    PickField::attach(edtType, button);
     auto *label = new QLabel(QStringLiteral("商品类型："), this);
     label->setBuddy(edtType);
 

@@ -15,16 +15,11 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QShortcut>
-#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kLayout = QStringLiteral("dlggoodxz");
@@ -78,7 +73,7 @@ const QString kClearAdded = QStringLiteral("delete from tempCode");
 const QString kRememberAdded = QStringLiteral("insert into tempCode (F_code) values (:code)");
 } // namespace
 
-TDlgGoodXz::TDlgGoodXz(QWidget *parent) : QDialog(parent)
+TDlgGoodXz::TDlgGoodXz(QWidget *parent) : PickDialogBase(parent)
 {
     setObjectName(QStringLiteral("DlgGoodXz"));
     setWindowTitle(QStringLiteral("货品选择"));
@@ -90,47 +85,21 @@ TDlgGoodXz::~TDlgGoodXz() = default;
 
 void TDlgGoodXz::buildUi()
 {
-    auto field = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    edtCode = field("edtCode");
-    edtName = field("edtName");
-    edtSpec = field("edtSpec");
-    BitBtn3 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("类别"));
     SpeedButton2->setToolTip(QStringLiteral("显示或隐藏商品类别"));
     SpeedButton2->setCheckable(true);
     SpeedButton2->setChecked(true);
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(SpeedButton2);
-    const std::pair<const char *, QLineEdit *> parts[] = {
-        {"货品编码：", edtCode}, {"货品名称：", edtName}, {"货品规格：", edtSpec}};
-    for (const auto &[caption, edit] : parts) {
-        auto *l = new QLabel(QString::fromUtf8(caption), this);
-        l->setBuddy(edit);
-        filters->addWidget(l);
-        filters->addWidget(edit);
-    }
-    filters->addWidget(BitBtn3);
+    filterLayout()->insertWidget(0, SpeedButton2);
+    edtCode = addFilter("edtCode", QStringLiteral("货品编码："), FilterKind::LiveFilter);
+    edtName = addFilter("edtName", QStringLiteral("货品名称："));
+    edtSpec = addFilter("edtSpec", QStringLiteral("货品规格："));
 
     tvTree = new QTreeWidget(this);
     tvTree->setObjectName(QStringLiteral("tvTree"));
     tvTree->setHeaderHidden(true);
 
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridResultModel(this);
-    m_grid->setSourceModel(m_model);
-    m_grid->setReadOnly(true);
-    m_grid->setRowSelect(true);
-    m_grid->setFooterVisible(true);
-    m_grid->setTabKeyNavigation(false);
     const struct {
         const char *field;
         const char *caption;
@@ -141,63 +110,23 @@ void TDlgGoodXz::buildUi()
     QList<GridColumn> columns;
     for (const auto &c : cols)
         columns << GridColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    m_grid->setColumns(columns);
-    m_grid->enableLayoutMenu(kLayout);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(tvTree);
-    split->addWidget(m_grid);
-    split->setStretchFactor(1, 1);
-    split->setSizes({180, 700});
-
-    // The floating choose button rides on the current row.
-    btnSLT = new QPushButton(QStringLiteral("选择(F2)"), m_grid->viewport());
-    btnSLT->setObjectName(QStringLiteral("btnSLT"));
-    btnSLT->setAutoDefault(false);
-    btnSLT->setFocusPolicy(Qt::NoFocus);
-    btnSLT->hide();
+    grid()->setColumns(columns);
+    grid()->enableLayoutMenu(kLayout);
+    setSidePanel(tvTree, 180);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    BitBtn2 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn4 = new QPushButton(QStringLiteral("新增商品"), this);
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn4->setAutoDefault(false);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Label2);
-    bottom->addStretch(1);
-    bottom->addWidget(BitBtn4);
-    bottom->addWidget(BitBtn1);
-    bottom->addWidget(BitBtn2);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(filters);
-    lay->addWidget(split, 1);
-    lay->addLayout(bottom);
+    bottomLayout()->insertWidget(0, Label2);
+    BitBtn4 = addBottomButton("BitBtn4", QStringLiteral("新增商品"));
+    BitBtn1 = addBottomButton("BitBtn1", QStringLiteral("确定"));
+    BitBtn2 = addBottomButton("BitBtn2", QStringLiteral("关闭"));
 
     connect(edtCode, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { search(); });
     connect(tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { search(); });
     connect(SpeedButton2, &QToolButton::toggled, tvTree, &QWidget::setVisible);
     connect(BitBtn1, &QPushButton::clicked, this, &TDlgGoodXz::okClicked);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, &TDlgGoodXz::BitBtn4Click);
-    connect(btnSLT, &QPushButton::clicked, this, &TDlgGoodXz::choose);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TDlgGoodXz::choose);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TDlgGoodXz::placeChooseButton);
-    connect(m_grid->viewModel(), &QAbstractItemModel::modelReset, this, &TDlgGoodXz::placeChooseButton);
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgGoodXz::placeChooseButton);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TDlgGoodXz::placeChooseButton);
-    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    connect(f2, &QShortcut::activated, this, [this] {
-        if (btnSLT->isVisible())
-            choose();
-    });
 }
 
 void TDlgGoodXz::showEvent(QShowEvent *event)
@@ -212,13 +141,13 @@ void TDlgGoodXz::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    LoadGridLayout(m_grid, kLayout);
-    ApplyCustomFieldColumns(m_grid);
+    LoadGridLayout(grid(), kLayout);
+    ApplyCustomFieldColumns(grid());
     const QString amount = Session::instance().sTotalFmt;
     for (const char *f : {"F_EnterPrice", "F_SalePrice"}) {
-        const int c = m_grid->findColumn(QLatin1String(f));
+        const int c = grid()->findColumn(QLatin1String(f));
         if (c >= 0)
-            m_grid->editColumn(c, [&amount](GridColumn &col) { col.setFormat(amount); });
+            grid()->editColumn(c, [&amount](GridColumn &col) { col.setFormat(amount); });
     }
     TypeTree::LoadTypeTree(tvTree, QStringLiteral("商品类别"), TypeTree::GoodsKind());
     if (QTreeWidgetItem *root = tvTree->topLevelItem(0))
@@ -226,48 +155,19 @@ void TDlgGoodXz::FormShow()
     tvTree->setFocus();
 }
 
-void TDlgGoodXz::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    placeChooseButton();
-}
-
-void TDlgGoodXz::placeChooseButton()
-{
-    const QModelIndex cur = m_grid->currentIndex();
-    if (!cur.isValid() || m_grid->viewModel()->rowCount() == 0) {
-        btnSLT->hide();
-        return;
-    }
-    const QRect r = m_grid->visualRect(m_grid->viewModel()->index(cur.row(), 0));
-    if (r.height() <= 0) {
-        btnSLT->hide();
-        return;
-    }
-    const int x = m_grid->viewport()->width() * 2 / 3;
-    btnSLT->setGeometry(x, r.top(), btnSLT->sizeHint().width(), r.height());
-    btnSLT->show();
-    btnSLT->raise();
-}
-
-int TDlgGoodXz::rowCount() const
-{
-    return m_model->rowCount();
-}
-
 QString TDlgGoodXz::currentGoodsCode() const
 {
-    const int row = m_grid->currentSourceRow();
-    return row < 0 ? QString() : m_model->value(row, QStringLiteral("F_Code")).toString();
+    const int row = grid()->currentSourceRow();
+    return row < 0 ? QString() : model()->value(row, QStringLiteral("F_Code")).toString();
 }
 
 bool TDlgGoodXz::locate(const QString &code)
 {
-    const int c = m_model->fieldIndex(QStringLiteral("F_Code"));
-    for (int view = 0; c >= 0 && view < m_grid->viewModel()->rowCount(); ++view) {
-        const int row = m_grid->viewModel()->sourceRow(view);
-        if (m_model->value(row, c).toString().compare(code, Qt::CaseInsensitive) == 0) {
-            m_grid->setCurrentRow(view);
+    const int c = model()->fieldIndex(QStringLiteral("F_Code"));
+    for (int view = 0; c >= 0 && view < grid()->viewModel()->rowCount(); ++view) {
+        const int row = grid()->viewModel()->sourceRow(view);
+        if (model()->value(row, c).toString().compare(code, Qt::CaseInsensitive) == 0) {
+            grid()->setCurrentRow(view);
             return true;
         }
     }
@@ -285,15 +185,14 @@ bool TDlgGoodXz::open(const SqlStatement &statement)
     if (!dm)
         return false;
     m_last = statement;
-    if (!m_model->load(*dm, statement.sql, statement.params)) {
-        m_model->close();
+    if (!model()->load(*dm, statement.sql, statement.params)) {
+        model()->close();
         updateCount();
         return false;
     }
     if (rowCount() > 0)
-        m_grid->setCurrentRow(0);
+        grid()->setCurrentRow(0);
     updateCount();
-    placeChooseButton();
     return true;
 }
 
@@ -336,7 +235,7 @@ void TDlgGoodXz::preparePick(const QString &current)
 
 QString TDlgGoodXz::pickResult(bool accepted) const
 {
-    if (accepted && rowCount() > 0 && m_grid->currentSourceRow() >= 0)
+    if (accepted && rowCount() > 0 && grid()->currentSourceRow() >= 0)
         return currentGoodsCode();
     return m_current;
 }
@@ -365,13 +264,13 @@ void TDlgGoodXz::okClicked()
 
 void TDlgGoodXz::chooseCurrent()
 {
-    const int row = m_grid->currentSourceRow();
+    const int row = grid()->currentSourceRow();
     if (!m_target || row < 0 || rowCount() == 0)
         return;
     TdmData *dm = TdmData::instance();
     if (!dm)
         return;
-    auto value = [&](const char *field) { return m_model->value(row, QLatin1String(field)); };
+    auto value = [&](const char *field) { return model()->value(row, QLatin1String(field)); };
     const QString code = value("F_Code").toString();
     double price = 0;
     if (!m_target->defaultUnitPrice(code, &price))
@@ -390,14 +289,14 @@ void TDlgGoodXz::chooseCurrent()
     dm->ExecCommand(kRememberAdded, {{QStringLiteral("code"), code}});
 
     // The list moves on to the next goods and stays there after the added one drops out.
-    const int view = m_grid->currentRow();
-    const int rows = m_grid->viewModel()->rowCount();
+    const int view = grid()->currentRow();
+    const int rows = grid()->viewModel()->rowCount();
     const int next = view + 1 < rows ? view + 1 : view - 1;
-    const QString nextCode = next >= 0 ? m_model->value(m_grid->viewModel()->sourceRow(next), QStringLiteral("F_Code")).toString()
+    const QString nextCode = next >= 0 ? model()->value(grid()->viewModel()->sourceRow(next), QStringLiteral("F_Code")).toString()
                                        : QString();
     search();
-    if (nextCode.isEmpty() || !locate(nextCode))
-        placeChooseButton();
+    if (!nextCode.isEmpty())
+        locate(nextCode);
 }
 
 void TDlgGoodXz::BitBtn4Click()

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "sqlstatement.h"
+#include "data/sqlstatement.h"
+#include "forms/pickdialogbase.h"
 
-#include <QDialog>
-
-class DataGrid;
 class GoodsLineTarget;
-class GridResultModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +24,7 @@ class QTreeWidget;
 //
 // The goods added during one Add are kept in the connection's scratch table tempCode, which the
 // list leaves out; another client's additions never show here.
-class TDlgGoodXz : public QDialog
+class TDlgGoodXz : public PickDialogBase
 {
     Q_OBJECT
 public:
@@ -58,22 +55,19 @@ public:
     void BitBtn4Click();
 
     Use use() const { return m_use; }
-    DataGrid *grid() const { return m_grid; }
-    GridResultModel *model() const { return m_model; }
     QTreeWidget *tree() const { return tvTree; }
-    int rowCount() const;
     QString currentGoodsCode() const;
     // Makes the goods with this code the current row; false when it is not listed.
     bool locate(const QString &code);
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void runSearch() override { search(); }
+    // "选择(F2)", double click and F2: adds the goods, or takes the code.
+    void choose() override;
 
 private:
     void buildUi();
-    void placeChooseButton();
-    void choose();
     void okClicked();
     bool open(const SqlStatement &statement);
     void updateCount();
@@ -87,12 +81,8 @@ private:
     QLineEdit *edtCode;
     QLineEdit *edtName;
     QLineEdit *edtSpec;
-    QPushButton *BitBtn3;
     QToolButton *SpeedButton2;
     QTreeWidget *tvTree;
-    DataGrid *m_grid;
-    GridResultModel *m_model;
-    QPushButton *btnSLT;
     QLabel *Label2;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;

@@ -1,20 +1,20 @@
 #include "tfrmcltedit.h"
 
-#include "editorbuttons.h"
 #include "clientstatements.h"
-#include "combolist.h"
-#include "fieldevents.h"
-#include "fieldvalue.h"
-#include "keypreview.h"
 #include "listwindowbase.h"
-#include "numberedit.h"
 #include "partnertexts.h"
-#include "recordnavigator.h"
 
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "forms/combolist.h"
+#include "forms/editorbuttons.h"
+#include "forms/fieldevents.h"
+#include "forms/fieldvalue.h"
+#include "forms/keypreview.h"
+#include "forms/numberedit.h"
+#include "forms/recordnavigator.h"
 #include "platform/showmess.h"
 
 #include <QAbstractButton>
@@ -325,8 +325,5 @@ bool TfrmCltEdit::keyPressed(QWidget *target, QKeyEvent *e)
         Button2->click();
         return true;
     }
-    // Buttons keep Enter as their click.
-    if (qobject_cast<QAbstractButton *>(target))
-        return false;
     return KeyPreview::enterMovesFocus(target, e);
 }

@@ -1,12 +1,12 @@
 #include "tfrmcltman.h"
 
 #include "clientstatements.h"
-#include "combolist.h"
 #include "partnertexts.h"
 #include "sidevaluelist.h"
 #include "tfrmcltedit.h"
 
 #include "data/session.h"
+#include "forms/combolist.h"
 #include "platform/dispformpos.h"
 #include "widgets/datagrid.h"
 

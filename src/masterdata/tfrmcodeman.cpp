@@ -1,11 +1,12 @@
 #include "tfrmcodeman.h"
 
 #include "codelisttabs.h"
-#include "keypreview.h"
 #include "listwindowbase.h"
 
 #include "data/dberror.h"
 #include "data/tdmdata.h"
+#include "forms/keypreview.h"
+#include "forms/toolicons.h"
 #include "platform/showmess.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridlinemodel.h"
@@ -28,11 +29,13 @@ const QString kFirstTitle = QStringLiteral("员工职务");
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！\n所做的修改仍保留在列表中，可以再次保存或取消。");
 const QStringList kWritten{QStringLiteral("F_type"), QStringLiteral("F_name")};
 
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &caption)
+QToolButton *toolButton(QToolBar *bar, const char *name, const QString &caption, const char *icon,
+                        QStyle::StandardPixmap fallback)
 {
     auto *b = new QToolButton(bar);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
+    b->setIcon(ToolIcons::icon(QLatin1String(icon), fallback, bar->style()));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -51,17 +54,17 @@ TFrmCodeMan::TFrmCodeMan(QWidget *parent)
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    tbNew = toolButton(bar, "tbNew", QStringLiteral("新增"));
-    tbEdit = toolButton(bar, "tbEdit", QStringLiteral("修改"));
-    tbDel = toolButton(bar, "tbDel", QStringLiteral("删除"));
+    tbNew = toolButton(bar, "tbNew", QStringLiteral("新增"), "document-new", QStyle::SP_FileIcon);
+    tbEdit = toolButton(bar, "tbEdit", QStringLiteral("修改"), "document-edit", QStyle::SP_FileDialogDetailedView);
+    tbDel = toolButton(bar, "tbDel", QStringLiteral("删除"), "edit-delete", QStyle::SP_TrashIcon);
     bar->addSeparator();
-    tbSave = toolButton(bar, "tbSave", QStringLiteral("保存"));
-    tbCancel = toolButton(bar, "tbCancel", QStringLiteral("取消"));
+    tbSave = toolButton(bar, "tbSave", QStringLiteral("保存"), "document-save", QStyle::SP_DialogSaveButton);
+    tbCancel = toolButton(bar, "tbCancel", QStringLiteral("取消"), "edit-undo", QStyle::SP_DialogCancelButton);
     bar->addSeparator();
-    tbPrint = toolButton(bar, "tbPrint", QStringLiteral("打印"));
-    tbRefresh = toolButton(bar, "tbRefresh", QStringLiteral("刷新"));
+    tbPrint = toolButton(bar, "tbPrint", QStringLiteral("打印"), "document-print", QStyle::SP_FileDialogContentsView);
+    tbRefresh = toolButton(bar, "tbRefresh", QStringLiteral("刷新"), "view-refresh", QStyle::SP_BrowserReload);
     bar->addSeparator();
-    tbExit = toolButton(bar, "tbExit", QStringLiteral("退出"));
+    tbExit = toolButton(bar, "tbExit", QStringLiteral("退出"), "application-exit", QStyle::SP_DialogCloseButton);
 
     connect(tbNew, &QToolButton::clicked, this, &TFrmCodeMan::tbNewClick);
     connect(tbEdit, &QToolButton::clicked, this, &TFrmCodeMan::tbEditClick);
@@ -303,7 +306,7 @@ void TFrmCodeMan::tbDelClick()
     if (row < 0)
         row = 0;
     const QString name = QryTable->value(row, QStringLiteral("F_name")).toString();
-    if (ShowMess(deleteQuestion(name), MessQuestion, this) == 2)
+    if (!Confirm(deleteQuestion(name), this))
         return;
     QryTable->removeRows(row, 1);
     // The delete is written at once; when it fails the row stays as it is in the database.
@@ -318,7 +321,7 @@ void TFrmCodeMan::deleteHeldRow()
         return;
     postGridEdit();
     const QString name = QryTable->value(row, QStringLiteral("F_name")).toString();
-    if (ShowMess(deleteQuestion(name), MessQuestion, this) == 2)
+    if (!Confirm(deleteQuestion(name), this))
         return;
     // Held with the other changes until Save or Cancel.
     QryTable->removeRows(row, 1);

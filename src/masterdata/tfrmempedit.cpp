@@ -1,20 +1,20 @@
 #include "tfrmempedit.h"
 
-#include "editorbuttons.h"
-#include "combolist.h"
 #include "employeestatements.h"
-#include "fieldevents.h"
-#include "fieldvalue.h"
-#include "keypreview.h"
 #include "listwindowbase.h"
 #include "photobox.h"
-#include "recordnavigator.h"
 #include "tfrmimagedisp.h"
 
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "forms/combolist.h"
+#include "forms/editorbuttons.h"
+#include "forms/fieldevents.h"
+#include "forms/fieldvalue.h"
+#include "forms/keypreview.h"
+#include "forms/recordnavigator.h"
 #include "platform/showmess.h"
 
 #include <QAbstractButton>
@@ -357,8 +357,5 @@ void TfrmEmpEdit::Button1Click()
 
 bool TfrmEmpEdit::keyPressed(QWidget *target, QKeyEvent *e)
 {
-    // Buttons keep Enter as their click.
-    if (qobject_cast<QAbstractButton *>(target))
-        return false;
     return KeyPreview::enterMovesFocus(target, e);
 }

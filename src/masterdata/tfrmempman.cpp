@@ -1,10 +1,10 @@
 #include "tfrmempman.h"
 
-#include "combolist.h"
 #include "employeestatements.h"
 #include "tfrmempedit.h"
 
 #include "data/session.h"
+#include "forms/combolist.h"
 #include "platform/dispformpos.h"
 #include "widgets/datagrid.h"
 

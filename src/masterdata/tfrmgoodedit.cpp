@@ -1,23 +1,24 @@
 #include "tfrmgoodedit.h"
 
-#include "editorbuttons.h"
 #include "autogoodscode.h"
-#include "checkeddateedit.h"
-#include "combolist.h"
-#include "fieldevents.h"
-#include "fieldvalue.h"
 #include "goodsstatements.h"
 #include "goodstypepicker.h"
-#include "keypreview.h"
 #include "listwindowbase.h"
-#include "numberedit.h"
 #include "openingstock.h"
-#include "recordnavigator.h"
 
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "forms/checkeddateedit.h"
+#include "forms/combolist.h"
+#include "forms/editorbuttons.h"
+#include "forms/fieldevents.h"
+#include "forms/fieldvalue.h"
+#include "forms/keypreview.h"
+#include "forms/numberedit.h"
+#include "forms/pickfield.h"
+#include "forms/recordnavigator.h"
 #include "platform/showmess.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridlinemodel.h"
@@ -92,6 +93,7 @@ void TFrmGoodEdit::buildUi()
     typeButton->setObjectName(QStringLiteral("cbeTypeButton"));
     typeButton->setToolTip(QStringLiteral("选择货品类型"));
     connect(typeButton, &QAction::triggered, this, &TFrmGoodEdit::pickType);
+    PickField::attach(cbeType, typeButton);
     edtSpec = line("edtSpec");
     cbbUnit = combo("cbbUnit");
     edtBarCode = line("edtBarCode");
@@ -554,7 +556,7 @@ void TFrmGoodEdit::unitLeft()
     const SqlStatement count = GoodsStatements::unitCount(unit);
     if (dm->QueryInt(count.sql, count.params) > 0)
         return;
-    if (ShowMess(QStringLiteral("此货品计量单位不存在，真的要新增此单位吗？"), MessQuestion, this) == 2) {
+    if (!Confirm(QStringLiteral("此货品计量单位不存在，真的要新增此单位吗？"), this)) {
         cbbUnit->setEditText(QString());
         QTimer::singleShot(0, cbbUnit, [this] { cbbUnit->setFocus(); });
         return;
@@ -582,10 +584,11 @@ bool TFrmGoodEdit::keyPressed(QWidget *target, QKeyEvent *e)
         Button2->click();
         return true;
     }
-    if (qobject_cast<QAbstractButton *>(target))
-        return false;
-    // The opening-stock grid keeps Enter for its cells.
-    if (target == DBGridEh1 || DBGridEh1->isAncestorOf(target))
+    // The opening-stock grid keeps Enter for its cells; on the grid itself it does nothing (it
+    // must not reach the dialog's default "确定").
+    if (target == DBGridEh1)
+        return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (DBGridEh1->isAncestorOf(target))
         return false;
     return KeyPreview::enterMovesFocus(target, e);
 }

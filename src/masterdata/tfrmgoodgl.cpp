@@ -247,7 +247,7 @@ void TFrmGoodGl::changeSelectedType()
 {
     if (!canChange())
         return;
-    if (ShowMess(QStringLiteral("真的要改变当前所选货品的类型吗？"), MessQuestion, this) == 2)
+    if (!Confirm(QStringLiteral("真的要改变当前所选货品的类型吗？"), this))
         return;
     TDlgEditGoodType dlg(this);
     DispFormPos(&dlg, 1);

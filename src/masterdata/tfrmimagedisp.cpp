@@ -1,5 +1,6 @@
 #include "tfrmimagedisp.h"
 
+#include "forms/toolicons.h"
 #include "platform/showmess.h"
 
 #include <QAction>
@@ -55,17 +56,20 @@ TfrmImageDisp::TfrmImageDisp(QWidget *parent)
         const char *name;
         const char *caption;
         void (TfrmImageDisp::*slot)();
-    } commands[] = {{"acLoad", "载入", &TfrmImageDisp::acLoadExecute},
-                    {"acOutput", "输出", &TfrmImageDisp::acOutputExecute},
-                    {"acClear", "清空", &TfrmImageDisp::acClearExecute},
-                    {"acZoomIn", "放大", &TfrmImageDisp::acZoomInExecute},
-                    {"acZoomOut", "缩小", &TfrmImageDisp::acZoomOutExecute},
-                    {"acOriginal", "原始", &TfrmImageDisp::acOriginalExecute},
-                    {"acFullScreen", "全屏", &TfrmImageDisp::acFullScreenExecute},
-                    {"acSave", "保存", &TfrmImageDisp::acSaveExecute},
-                    {"acCancel", "取消", &TfrmImageDisp::acCancelExecute}};
+        const char *icon;
+        QStyle::StandardPixmap fallback;
+    } commands[] = {{"acLoad", "载入", &TfrmImageDisp::acLoadExecute, "document-open", QStyle::SP_DialogOpenButton},
+                    {"acOutput", "输出", &TfrmImageDisp::acOutputExecute, "document-save-as", QStyle::SP_DriveFDIcon},
+                    {"acClear", "清空", &TfrmImageDisp::acClearExecute, "edit-clear", QStyle::SP_DialogResetButton},
+                    {"acZoomIn", "放大", &TfrmImageDisp::acZoomInExecute, "zoom-in", QStyle::SP_ArrowUp},
+                    {"acZoomOut", "缩小", &TfrmImageDisp::acZoomOutExecute, "zoom-out", QStyle::SP_ArrowDown},
+                    {"acOriginal", "原始", &TfrmImageDisp::acOriginalExecute, "zoom-original", QStyle::SP_TitleBarNormalButton},
+                    {"acFullScreen", "全屏", &TfrmImageDisp::acFullScreenExecute, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
+                    {"acSave", "保存", &TfrmImageDisp::acSaveExecute, "document-save", QStyle::SP_DialogSaveButton},
+                    {"acCancel", "取消", &TfrmImageDisp::acCancelExecute, "window-close", QStyle::SP_DialogCancelButton}};
     for (const auto &c : commands) {
         QAction *a = addCommand(c.name, QString::fromUtf8(c.caption), c.slot);
+        a->setIcon(ToolIcons::icon(QLatin1String(c.icon), c.fallback, style()));
         menu->addAction(a);
         m_tools->addAction(a);
         if (c.slot == &TfrmImageDisp::acZoomInExecute)

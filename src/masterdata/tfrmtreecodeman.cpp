@@ -1,12 +1,12 @@
 #include "tfrmtreecodeman.h"
 
-#include "keypreview.h"
 #include "tdlgentercaption.h"
 #include "typetree.h"
 #include "typetreestore.h"
 
 #include "data/dberror.h"
 #include "data/tdmdata.h"
+#include "forms/keypreview.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 
@@ -307,7 +307,7 @@ void TFrmTreeCodeMan::acDeleteExecute()
     const QString question = node->childCount() == 0
         ? QStringLiteral("真的要删除当前节点 “") + current.code + current.name + QStringLiteral("” 吗？")
         : QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？");
-    if (ShowMess(question, MessQuestion, this) == 2)
+    if (!Confirm(question, this))
         return;
     if (!TypeTreeStore(*dm, m_kind).deleteType(current.code))
         return;

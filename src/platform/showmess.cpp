@@ -74,3 +74,8 @@ int ShowMess(const QString &text, int kind, QWidget *parent)
     box.exec();
     return 0;
 }
+
+bool Confirm(const QString &text, QWidget *parent)
+{
+    return ShowMess(text, MessQuestion, parent) == 1;
+}

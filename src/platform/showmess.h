@@ -17,6 +17,10 @@ enum MessKind : int {
 // other kinds return 0.
 int ShowMess(const QString &text, int kind, QWidget *parent = nullptr);
 
+// Asks a question (a kind 1 box); true when the operator confirms.
+//   if (!Confirm(QStringLiteral("真的要删除吗？"), this)) return;
+bool Confirm(const QString &text, QWidget *parent = nullptr);
+
 // Lets tests answer message boxes in advance instead of showing them.
 // While a script is installed no box is shown: every call is recorded and a question takes the
 // next queued answer (confirm when the queue is empty).

@@ -690,7 +690,7 @@ void ReportDesignerDialog::zoomOut()
 void ReportDesignerDialog::reject()
 {
     if (isModified()) {
-        if (ShowMess(QStringLiteral("报表模板已修改，是否保存？"), MessQuestion, this) == 1 && !save())
+        if (Confirm(QStringLiteral("报表模板已修改，是否保存？"), this) && !save())
             return;
     }
     QDialog::reject();

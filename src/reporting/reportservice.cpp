@@ -63,12 +63,17 @@ QString ReportService::templatePath(const QString &name) const
     return QDir(templateDir()).filePath(name + QStringLiteral(".xml"));
 }
 
-QWidget *ReportService::dialogParent() const
+QWidget *ReportService::parentOf(const ReportJob &job)
 {
-    return m_parent ? m_parent : QApplication::activeWindow();
+    return job.parent ? job.parent.data() : QApplication::activeWindow();
 }
 
-ReportService::LoadResult ReportService::loadTemplate(const QString &name, ReportTemplate *tpl) const
+ReportJob ReportService::boundJob(const QString &name) const
+{
+    return {name, m_master, m_detail, m_handler, m_parent};
+}
+
+ReportService::LoadResult ReportService::loadTemplate(const QString &name, ReportTemplate *tpl, QWidget *parent) const
 {
     QString error;
     const QString path = templatePath(name);
@@ -77,66 +82,85 @@ ReportService::LoadResult ReportService::loadTemplate(const QString &name, Repor
     case ReportTemplateIo::LoadStatus::Missing: return LoadResult::Missing;
     case ReportTemplateIo::LoadStatus::Invalid: break;
     }
-    ShowMess(QStringLiteral("报表模板无法读取：%1\n%2").arg(QDir::toNativeSeparators(path), error), MessError, dialogParent());
+    ShowMess(QStringLiteral("报表模板无法读取：%1\n%2").arg(QDir::toNativeSeparators(path), error), MessError, parent);
     return LoadResult::Failed;
 }
 
-PreparedReport ReportService::prepare(const ReportTemplate &tpl) const
+PreparedReport ReportService::prepareJob(const ReportTemplate &tpl, const ReportJob &job) const
 {
     ReportEngine engine(tpl);
-    engine.setDataSource(masterName(), m_master);
-    engine.setDataSource(detailName(), m_detail);
-    engine.setValueHandler(m_handler);
+    engine.setDataSource(masterName(), job.master);
+    engine.setDataSource(detailName(), job.detail);
+    engine.setValueHandler(job.values ? job.values : defaultValueHandler());
     engine.setFunctions(&m_functions);
     engine.setTemplateFolder(templateDir());
     return engine.prepare();
 }
 
-bool ReportService::prepare(const QString &name, PreparedReport *out, QString *error) const
+PreparedReport ReportService::prepare(const ReportTemplate &tpl) const
+{
+    return prepareJob(tpl, boundJob(QString()));
+}
+
+bool ReportService::prepare(const ReportJob &job, PreparedReport *out, QString *error) const
 {
     ReportTemplate tpl;
     QString loadError;
-    if (ReportTemplateIo::load(templatePath(name), &tpl, &loadError) == ReportTemplateIo::LoadStatus::Invalid) {
+    if (ReportTemplateIo::load(templatePath(job.templateName), &tpl, &loadError) == ReportTemplateIo::LoadStatus::Invalid) {
         if (error)
             *error = loadError;
         return false;
     }
-    *out = prepare(tpl);
+    *out = prepareJob(tpl, job);
     return true;
+}
+
+bool ReportService::prepare(const QString &name, PreparedReport *out, QString *error) const
+{
+    return prepare(boundJob(name), out, error);
+}
+
+bool ReportService::exportPdf(const ReportJob &job, const QString &pdfFile, QString *error) const
+{
+    PreparedReport report;
+    if (!prepare(job, &report, error))
+        return false;
+    return ReportExporter::exportPdf(report, pdfFile, error, job.templateName);
 }
 
 bool ReportService::exportPdf(const QString &name, const QString &pdfFile, QString *error) const
 {
-    PreparedReport report;
-    if (!prepare(name, &report, error))
-        return false;
-    return ReportExporter::exportPdf(report, pdfFile, error, name);
+    return exportPdf(boundJob(name), pdfFile, error);
 }
 
-void ReportService::preview(const QString &name)
+void ReportService::print(const ReportJob &job)
 {
-    ReportTemplate tpl;
-    if (loadTemplate(name, &tpl) == LoadResult::Failed)
+    if (!job.hasRows())
         return;
-    PreparedReport report = prepare(tpl);
+    QWidget *parent = parentOf(job);
+    ReportTemplate tpl;
+    if (loadTemplate(job.templateName, &tpl, parent) == LoadResult::Failed)
+        return;
+    PreparedReport report = prepareJob(tpl, job);
     if (ReportScript *script = ReportScript::current()) {
-        script->record({ReportScript::Entry::Kind::Preview, name, templatePath(name), report, {}});
+        script->record({ReportScript::Entry::Kind::Preview, job.templateName, templatePath(job.templateName), report, {}});
         if (script->previewHandler()) {
-            ReportPreviewDialog dialog(std::move(report), name, dialogParent());
-            dialog.setData(m_master);
+            ReportPreviewDialog dialog(std::move(report), job.templateName, parent);
+            dialog.setData(job.master);
             script->previewHandler()(dialog);
         }
         return;
     }
-    ReportPreviewDialog dialog(std::move(report), name, dialogParent());
-    dialog.setData(m_master);
+    ReportPreviewDialog dialog(std::move(report), job.templateName, parent);
+    dialog.setData(job.master);
     dialog.exec();
 }
 
-void ReportService::design(const QString &name, const QStringList &textVariables, bool withPageMaxRow)
+void ReportService::design(const ReportJob &job, const QStringList &textVariables, bool withPageMaxRow)
 {
+    QWidget *parent = parentOf(job);
     ReportTemplate tpl;
-    if (loadTemplate(name, &tpl) == LoadResult::Failed)
+    if (loadTemplate(job.templateName, &tpl, parent) == LoadResult::Failed)
         return;
     tpl.variables.clear();
     if (withPageMaxRow)
@@ -144,24 +168,37 @@ void ReportService::design(const QString &name, const QStringList &textVariables
     for (const QString &v : textVariables)
         tpl.variables.push_back({variableCategory(), v, QString()});
 
-    const QString path = templatePath(name);
+    const QString path = templatePath(job.templateName);
     auto setUp = [&](ReportDesignerDialog &dialog) {
-        dialog.setDataSources({{masterName(), m_master}, {detailName(), m_detail}});
-        dialog.setValueHandler(m_handler);
+        dialog.setDataSources({{masterName(), job.master}, {detailName(), job.detail}});
+        dialog.setValueHandler(job.values ? job.values : defaultValueHandler());
         dialog.setFunctions(&m_functions);
     };
     if (ReportScript *script = ReportScript::current()) {
-        script->record({ReportScript::Entry::Kind::Designer, name, path, {}, tpl});
+        script->record({ReportScript::Entry::Kind::Designer, job.templateName, path, {}, tpl});
         if (script->designerHandler()) {
-            ReportDesignerDialog dialog(tpl, path, dialogParent());
+            ReportDesignerDialog dialog(tpl, path, parent);
             setUp(dialog);
             script->designerHandler()(dialog);
         }
         return;
     }
-    ReportDesignerDialog dialog(tpl, path, dialogParent());
+    ReportDesignerDialog dialog(tpl, path, parent);
     setUp(dialog);
     dialog.exec();
+}
+
+void ReportService::designDocument(const ReportJob &job)
+{
+    design(job,
+           {QStringLiteral("sCurKHname"), QStringLiteral("bsPhone"), QStringLiteral("bsFax"), QStringLiteral("sLinkMan"),
+            QStringLiteral("sPhone"), QStringLiteral("sFax"), QStringLiteral("sAddress")},
+           true);
+}
+
+void ReportService::designList(const ReportJob &job)
+{
+    design(job, {QStringLiteral("sCurKHname"), QStringLiteral("memoDate"), QStringLiteral("memoCaption")}, false);
 }
 
 void ReportService::PrintDocumentReport(const QString &name, std::shared_ptr<const ReportDataSource> master,
@@ -171,7 +208,7 @@ void ReportService::PrintDocumentReport(const QString &name, std::shared_ptr<con
         return;
     bindMaster(std::move(master));
     bindDetail(std::move(detail));
-    preview(name);
+    print(boundJob(name));
 }
 
 void ReportService::PrintDocumentReport(const QString &name, QSqlQuery &master, QSqlQuery &detail)
@@ -184,10 +221,7 @@ void ReportService::DesignDocumentReport(const QString &name, std::shared_ptr<co
 {
     bindMaster(std::move(master));
     bindDetail(std::move(detail));
-    design(name,
-           {QStringLiteral("sCurKHname"), QStringLiteral("bsPhone"), QStringLiteral("bsFax"), QStringLiteral("sLinkMan"),
-            QStringLiteral("sPhone"), QStringLiteral("sFax"), QStringLiteral("sAddress")},
-           true);
+    designDocument(boundJob(name));
 }
 
 void ReportService::DesignDocumentReport(const QString &name, QSqlQuery &master, QSqlQuery &detail)
@@ -200,7 +234,7 @@ void ReportService::PrintListReport(const QString &name, std::shared_ptr<const R
     if (!data || data->rowCount() == 0)
         return;
     bindMaster(std::move(data));
-    preview(name);
+    print(boundJob(name));
 }
 
 void ReportService::PrintListReport(const QString &name, QSqlQuery &query)
@@ -211,7 +245,7 @@ void ReportService::PrintListReport(const QString &name, QSqlQuery &query)
 void ReportService::DesignListReport(const QString &name, std::shared_ptr<const ReportDataSource> data)
 {
     bindMaster(std::move(data));
-    design(name, {QStringLiteral("sCurKHname"), QStringLiteral("memoDate"), QStringLiteral("memoCaption")}, false);
+    designList(boundJob(name));
 }
 
 void ReportService::DesignListReport(const QString &name, QSqlQuery &query)

@@ -3,10 +3,12 @@
 #include "preparedreport.h"
 #include "reportdatasource.h"
 #include "reportfunctionregistry.h"
+#include "reportjob.h"
 #include "reporttemplate.h"
 #include "reportvaluehandler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -20,14 +22,20 @@ class TdmData;
 // variables answered by the printing window's value handler and the user function
 // MoneyMinToBig.
 //
-// A window prints like this:
-//   ReportService &rep = ReportService::of(*TdmData::instance());
-//   rep.setValueHandler([this](const QString &name) -> std::optional<QVariant> {
+// A window prints through a job that carries its template, data, value handler and parent:
+//   ReportJob job;
+//   job.templateName = "frCaigouInDept";
+//   job.master = std::make_shared<ReportModelSource>(masterModel, row);
+//   job.detail = std::make_shared<ReportModelSource>(lineModel);
+//   job.values = [this](const QString &name) -> std::optional<QVariant> {
 //       if (name == "PageMaxRow") return Session::instance().iPrintNum;
 //       return std::nullopt;   // not known here: the template's value stays
-//   });
-//   rep.PrintDocumentReport("frCaigouInDept", std::make_shared<ReportModelSource>(masterModel, row),
-//                           std::make_shared<ReportModelSource>(lineModel));
+//   };
+//   job.parent = this;
+//   ReportService::of(*TdmData::instance()).print(job);
+//
+// The older calls below (PrintDocumentReport and the like) run a job made of the bindings,
+// handler and parent set on the service.
 class ReportService : public QObject
 {
     Q_OBJECT
@@ -63,6 +71,23 @@ public:
     std::shared_ptr<const ReportDataSource> master() const { return m_master; }
     std::shared_ptr<const ReportDataSource> detail() const { return m_detail; }
 
+    // ---- jobs
+    // Shows the job's report in the preview; nothing happens when its master has no row (a
+    // missing template gives an empty preview, without a message).
+    void print(const ReportJob &job);
+    // Opens a document template in the designer (modal) with its variables redefined:
+    // PageMaxRow = 5, sCurKHname, bsPhone, bsFax, sLinkMan, sPhone, sFax, sAddress empty.
+    void designDocument(const ReportJob &job);
+    // Opens a list template in the designer with sCurKHname, memoDate and memoCaption redefined
+    // empty; frxDM is bound even when it is empty.
+    void designList(const ReportJob &job);
+    // Lays the job's template out; false (with the reason) only for a template file that cannot
+    // be read.
+    bool prepare(const ReportJob &job, PreparedReport *out, QString *error = nullptr) const;
+    // prepare() and write the pages to a PDF file.
+    bool exportPdf(const ReportJob &job, const QString &pdfFile, QString *error = nullptr) const;
+
+    // ---- runs with the service's bindings
     // Prints a document: nothing happens when the master has no row; otherwise the template is
     // laid out with frxDM = master and frxDD = detail and shown in the preview (a missing
     // template gives an empty preview, without a message).
@@ -90,20 +115,21 @@ public:
     // prepare() and write the pages to a PDF file.
     bool exportPdf(const QString &name, const QString &pdfFile, QString *error = nullptr) const;
 
-    // The dialogs' parent (default: the active window).
+    // The dialogs' parent (default: the active window); forgotten when that window is deleted.
     void setDialogParent(QWidget *parent) { m_parent = parent; }
 
 private:
     enum class LoadResult { Loaded, Missing, Failed };
-    LoadResult loadTemplate(const QString &name, ReportTemplate *tpl) const;
-    void preview(const QString &name);
-    void design(const QString &name, const QStringList &textVariables, bool withPageMaxRow);
-    QWidget *dialogParent() const;
+    LoadResult loadTemplate(const QString &name, ReportTemplate *tpl, QWidget *parent) const;
+    ReportJob boundJob(const QString &name) const;
+    PreparedReport prepareJob(const ReportTemplate &tpl, const ReportJob &job) const;
+    void design(const ReportJob &job, const QStringList &textVariables, bool withPageMaxRow);
+    static QWidget *parentOf(const ReportJob &job);
 
     QString m_dir;
     ReportValueHandler m_handler;
     ReportFunctionRegistry m_functions;
     std::shared_ptr<const ReportDataSource> m_master;
     std::shared_ptr<const ReportDataSource> m_detail;
-    QWidget *m_parent = nullptr;
+    QPointer<QWidget> m_parent;
 };

@@ -366,7 +366,7 @@ void DataGrid::enableLayoutMenu(const QString &layoutName)
 
 void DataGrid::saveLayoutFromMenu()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion, this) == 1)
+    if (Confirm(QStringLiteral("真的要保存当前网格设置吗？"), this))
         SaveGridLayout(this, m_layoutName);
 }
 

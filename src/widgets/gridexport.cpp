@@ -168,7 +168,7 @@ void ExportGridToFile(DataGrid *grid, const QString &proposedName, int typeIndex
         return;
     }
     const QString shortName = QFileInfo(fileName).fileName();
-    if (ShowMess(QStringLiteral("导出 “") + shortName + QStringLiteral("” 成功，打开该文件吗？"), MessQuestion, grid) == 1) {
+    if (Confirm(QStringLiteral("导出 “") + shortName + QStringLiteral("” 成功，打开该文件吗？"), grid)) {
         if (!GridExport::openWithDesktop(fileName))
             ShowMess(QStringLiteral("没有可以打开该文件的程序，文件已保存在：") + QDir::toNativeSeparators(fileName), MessNotice,
                      grid);

@@ -66,12 +66,12 @@ private slots:
         QVERIFY(none.allowsDocument("C"));
 
         const DepotFilter f(true, {"A", "B'); drop table depotM; --"});
-        const SqlFragment doc = f.docCond("m.F_depot", "md");
-        QCOMPARE(doc.text, QString(" and (lower(trim(m.F_depot)) in (lower(:md0),lower(:md1)) or trim(coalesce(m.F_depot,'')) = '') "));
+        const SqlStatement doc = f.docCond("m.F_depot", "md");
+        QCOMPARE(doc.sql, QString(" and (lower(trim(m.F_depot)) in (lower(:md0),lower(:md1)) or trim(coalesce(m.F_depot,'')) = '') "));
         QCOMPARE(doc.params.size(), 2);
         QCOMPARE(doc.params.at(1).second.toString(), QString("B'); drop table depotM; --"));
-        const SqlFragment names = f.nameCond();
-        QCOMPARE(names.text, QString(" and (lower(trim(F_name)) in (lower(:dn0),lower(:dn1))) "));
+        const SqlStatement names = f.nameCond();
+        QCOMPARE(names.sql, QString(" and (lower(trim(F_name)) in (lower(:dn0),lower(:dn1))) "));
         QVERIFY(f.allowsDocument(""));
         QVERIFY(f.allowsDocument("a"));
         QVERIFY(!f.allowsDocument("C"));
@@ -90,25 +90,25 @@ private slots:
                                    {{"c", code}, {"d", depot.isNull() ? QVariant(QMetaType(QMetaType::QString)) : depot}}));
 
         const DepotFilter f(true, DepotFilter::parseStored("'A','B'"));
-        SqlFragment c = f.docCond();
+        SqlStatement c = f.docCond();
         SqlParams p{{"flag", 1}};
         p += c.params;
-        QCOMPARE(codes(dm, "select F_Code from depotM where F_Flag = :flag" + c.text + " order by F_Code", p),
+        QCOMPARE(codes(dm, "select F_Code from depotM where F_Flag = :flag" + c.sql + " order by F_Code", p),
                  (QStringList{"D1", "D2", "D4", "D5", "D6", "D7"}));
 
         // The same through the master's alias.
         c = f.docCond("m.F_depot");
-        QCOMPARE(codes(dm, "select m.F_Code from depotM m where 1 = 1" + c.text + " order by m.F_Code", c.params),
+        QCOMPARE(codes(dm, "select m.F_Code from depotM m where 1 = 1" + c.sql + " order by m.F_Code", c.params),
                  (QStringList{"D1", "D2", "D4", "D5", "D6", "D7"}));
 
         // No permitted depot: only documents without one.
         c = DepotFilter(true, {}).docCond();
-        QCOMPARE(codes(dm, "select F_Code from depotM where 1 = 1" + c.text + " order by F_Code", c.params),
+        QCOMPARE(codes(dm, "select F_Code from depotM where 1 = 1" + c.sql + " order by F_Code", c.params),
                  (QStringList{"D4", "D5", "D6"}));
 
         // Without a restriction everything.
         c = DepotFilter().docCond();
-        QCOMPARE(codes(dm, "select F_Code from depotM where 1 = 1" + c.text + " order by F_Code", c.params).size(), 7);
+        QCOMPARE(codes(dm, "select F_Code from depotM where 1 = 1" + c.sql + " order by F_Code", c.params).size(), 7);
         QVERIFY(msgs.shown().isEmpty());
     }
 
@@ -120,11 +120,11 @@ private slots:
         for (const char *n : {"A", "B", "C", "O'Brien"})
             QVERIFY(dm.ExecCommand("insert into t_code (F_type,F_name) values ('depot',:n)", {{"n", n}}));
         const DepotFilter f(true, DepotFilter::parseStored("'a','O''Brien'"));
-        SqlFragment c = f.nameCond();
-        QCOMPARE(codes(dm, "select F_name from t_code where F_type = 'depot'" + c.text + " order by F_ID", c.params),
+        SqlStatement c = f.nameCond();
+        QCOMPARE(codes(dm, "select F_name from t_code where F_type = 'depot'" + c.sql + " order by F_ID", c.params),
                  (QStringList{"A", "O'Brien"}));
         c = DepotFilter(true, {}).nameCond();
-        QCOMPARE(codes(dm, "select F_name from t_code where F_type = 'depot'" + c.text + " order by F_ID", c.params),
+        QCOMPARE(codes(dm, "select F_name from t_code where F_type = 'depot'" + c.sql + " order by F_ID", c.params),
                  QStringList{});
     }
 

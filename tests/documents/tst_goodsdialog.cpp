@@ -158,6 +158,19 @@ private slots:
         dlg.findChild<QLineEdit *>("edtSpec")->setText(" 42 ");
         dlg.findChild<QPushButton *>("BitBtn3")->click();
         QCOMPARE(listedCodes(dlg), QStringList{"G001"});
+
+        // Enter in the name or specification box runs the search; the dialog stays open.
+        auto *name = dlg.findChild<QLineEdit *>("edtName");
+        auto *spec = dlg.findChild<QLineEdit *>("edtSpec");
+        spec->clear();
+        name->setText("音");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(listedCodes(dlg), QStringList{"G002"});
+        name->clear();
+        spec->setText(" 42 ");
+        QTest::keyClick(spec, Qt::Key_Enter);
+        QCOMPARE(listedCodes(dlg), QStringList{"G001"});
+        QVERIFY(dlg.isVisible());
     }
 
     void newGoodsFromTheDialog()

@@ -111,12 +111,13 @@ private slots:
         const double total = dm.QueryFloat("select F_TotalPrice from depotM");
         auto w = openWindow();
         ReportService &report = ReportService::of(dm);
-        const QString name = w->preparePrint(report, w->defaultVariant());
-        QCOMPARE(name, QString("frCaigouInDept"));
+        const ReportJob job = w->printJob(w->defaultVariant());
+        QCOMPARE(job.templateName, QString("frCaigouInDept"));
+        QCOMPARE(job.parent.data(), static_cast<QWidget *>(w.get()));
         QTemporaryDir dir;
         const QString pdf = dir.filePath("receipt.pdf");
         QString error;
-        QVERIFY2(report.exportPdf(name, pdf, &error), qPrintable(error));
+        QVERIFY2(report.exportPdf(job, pdf, &error), qPrintable(error));
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
         const QString flat = squeezed(text);
@@ -163,12 +164,11 @@ private slots:
         QVERIFY(!w->findChild<QAction *>("actPrint1")->isVisible());
         QVERIFY(w->findChild<QAction *>("actPrint2")->isVisible());
         QVERIFY(!w->findChild<QAction *>("actDesign0")->isVisible());
-        ReportService &report = ReportService::of(dm);
-        const QString name = w->preparePrint(report, w->defaultVariant());
-        QCOMPARE(name, QString("frCaigouInDept2"));
+        const ReportJob job = w->printJob(w->defaultVariant());
+        QCOMPARE(job.templateName, QString("frCaigouInDept2"));
         QTemporaryDir dir;
         QString error;
-        QVERIFY2(report.exportPdf(name, dir.filePath("np.pdf"), &error), qPrintable(error));
+        QVERIFY2(ReportService::of(dm).exportPdf(job, dir.filePath("np.pdf"), &error), qPrintable(error));
         const QString flat = squeezed(pdfText(dir.filePath("np.pdf")));
         QVERIFY(flat.contains("电视机1"));
         QVERIFY(flat.contains("不在名录的供应商"));
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(!flat.contains("1,200.5"));
         QVERIFY(!flat.contains("李四"));
         // The supplier's contact is empty for a supplier the list does not know.
-        const ReportValueHandler h = report.valueHandler();
+        const ReportValueHandler h = job.values;
         QCOMPARE(h("sLinkMan").value_or(QVariant("x")).toString(), QString());
         QCOMPARE(h("PageMaxRow").value_or(QVariant()).toInt(), 5);
         QCOMPARE(h("sCurKHname").value_or(QVariant()).toString(), QString("测试公司"));
@@ -217,7 +217,7 @@ private slots:
         w->findChild<QToolButton *>("tbPrint")->click();
         QVERIFY(!opened);
         QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(w->preparePrint(ReportService::of(dm), 0), QString());
+        QCOMPARE(w->printJob(0).templateName, QString());
 
         // With a receipt the button shows the preview.
         storeReceipt(dm, 2);

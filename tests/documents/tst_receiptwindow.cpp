@@ -14,6 +14,7 @@
 #include "platform/showmess.h"
 #include "widgets/gridresultmodel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -459,10 +461,13 @@ private slots:
         click(w.get(), "tbNew");
         auto *old = child<QLineEdit>(w.get(), "edtOLDcode");
         old->setFocus();
+        // Enter from the last field passes the memo (where Enter only adds lines) and reaches
+        // the lines.
         QTest::keyClick(old, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QPlainTextEdit>(w.get(), "Mem")));
-        // In the memo Enter keeps its meaning.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->lineGrid()));
+        // In the memo, reached by Tab or a click, Enter keeps its meaning.
         auto *mem = child<QPlainTextEdit>(w.get(), "Mem");
+        mem->setFocus();
         QTest::keyClicks(mem, "a");
         QTest::keyClick(mem, Qt::Key_Return);
         QTest::keyClicks(mem, "b");
@@ -472,6 +477,83 @@ private slots:
         QCOMPARE(w->mode(), Mode::Browse);
         QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w->mode(), Mode::New);
+    }
+
+    void browseModeShowsFieldsReadOnly()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        seed(dm);
+        TestReceipt::saveNew(dm, 1);
+        auto w = openWindow();
+        auto *supplier = child<QLineEdit>(w.get(), "cbeClient");
+        auto *maker = child<QLineEdit>(w.get(), "edtMaker");
+        auto *entryDate = child<QLineEdit>(w.get(), "edtDate");
+        auto *depot = child<QComboBox>(w.get(), "cbbDepot");
+        QCOMPARE(supplier->text(), QString("供应商甲"));
+        // Browsing: enabled (normal text colour), read-only, the pick button off, on the window colour.
+        for (QWidget *f : std::initializer_list<QWidget *>{supplier, maker, entryDate, depot,
+                                                           child<QPlainTextEdit>(w.get(), "Mem")}) {
+            QVERIFY2(f->isEnabled(), qPrintable(f->objectName()));
+            QVERIFY2(f->isEnabledTo(w.get()), qPrintable(f->objectName()));
+        }
+        QVERIFY(child<QWidget>(w.get(), "GroupBox1")->isEnabled());
+        QVERIFY(child<QWidget>(w.get(), "pZD")->isEnabled());
+        QVERIFY(supplier->isReadOnly());
+        QVERIFY(entryDate->isReadOnly());
+        QVERIFY(!child<QAction>(w.get(), "cbeClientButton")->isEnabled());
+        const QColor browseBase = supplier->palette().color(QPalette::Base);
+        QCOMPARE(browseBase, w->palette().color(QPalette::Window));
+        QCOMPARE(supplier->palette().color(QPalette::Text), w->palette().color(QPalette::Text));
+        QTest::keyClicks(supplier, "x");
+        QCOMPARE(supplier->text(), QString("供应商甲"));
+        // Editing: the fields as built, painted as edit fields; the maker stays read-only.
+        click(w.get(), "tbEdit");
+        QVERIFY(!supplier->isReadOnly());
+        QVERIFY(!entryDate->isReadOnly());
+        QVERIFY(maker->isReadOnly());
+        QVERIFY(child<QAction>(w.get(), "cbeClientButton")->isEnabled());
+        QVERIFY(supplier->palette().color(QPalette::Base) != browseBase);
+        click(w.get(), "tbCancel");
+        QVERIFY(supplier->isReadOnly());
+    }
+
+    void pickKeysOpenTheSupplierPicker_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+
+    void pickKeysOpenTheSupplierPicker()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        REQUIRE_TEST_DB(t);
+        seed(t.dm());
+        auto w = openWindow();
+        auto *supplier = child<QLineEdit>(w.get(), "cbeClient");
+        QStringList opened;
+        auto closeNextDialog = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (QWidget *m = QApplication::activeModalWidget()) {
+                    opened << m->objectName();
+                    m->close();
+                }
+            });
+        };
+        // Browsing: the key opens nothing.
+        supplier->setFocus();
+        closeNextDialog();
+        QTest::keyClick(supplier, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, QStringList());
+        click(w.get(), "tbNew");
+        supplier->setFocus();
+        closeNextDialog();
+        QTest::keyClick(supplier, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(opened, QStringList{"DlgCltXz"});
     }
 
     void permissionsAndDepotRestriction()

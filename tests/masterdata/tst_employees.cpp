@@ -113,6 +113,7 @@ private slots:
     void printAndDesign();
     void photoKinds();
     void pictureWindow();
+    void enterWalksToTheDefaultButtonAndSaves();
 };
 
 void TestEmployees::addModifyDeleteWithPhoto_data()
@@ -473,6 +474,39 @@ void TestEmployees::pictureWindow()
     // Closed without "保存": the given path comes back.
     whenModal([](QWidget *m) { qobject_cast<TfrmImageDisp *>(m)->acCancelExecute(); });
     QCOMPARE(w.ChoosePicture("keep.png"), QStringLiteral("keep.png"));
+}
+
+void TestEmployees::enterWalksToTheDefaultButtonAndSaves()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    TfrmEmpMan list;
+    list.show();
+    QStringList path;
+    whenModal([&](QWidget *w) {
+        auto *editor = qobject_cast<TfrmEmpEdit *>(w);
+        QVERIFY(editor);
+        QApplication::setActiveWindow(editor);
+        auto *ok = child<QPushButton>(editor, "Button1");
+        QVERIFY(ok->isDefault());
+        setText(editor, "edtcode", "E07");
+        setText(editor, "edtName", "丙");
+        auto *phone = child<QLineEdit>(editor, "edtphone");
+        phone->setFocus();
+        QTest::keyClicks(phone, "123");
+        // From 电话 Enter passes the memo and the picture buttons and ends on "确定".
+        for (int i = 0; i < 6 && QApplication::focusWidget() != ok; ++i) {
+            QWidget *from = QApplication::focusWidget();
+            QTest::keyClick(from, Qt::Key_Return);
+            path << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ok));
+        QTest::keyClick(ok, Qt::Key_Return);
+    });
+    list.tbNewClick();
+    QVERIFY2(!path.contains("Mem") && !path.contains("BitBtn1"), qPrintable(path.join(',')));
+    QCOMPARE(path.first(), QStringLiteral("cbFlag"));
+    QCOMPARE(count(t.dm(), "select count(*) from t_employee where F_Code = 'E07' and F_Phone = '123'"), 1);
 }
 
 QTEST_MAIN(TestEmployees)

@@ -2,8 +2,8 @@
 #include "support/testdatabase.h"
 
 #include "data/session.h"
-#include "masterdata/checkeddateedit.h"
-#include "masterdata/numberedit.h"
+#include "forms/checkeddateedit.h"
+#include "forms/numberedit.h"
 #include "masterdata/tdlgeditgoodtype.h"
 #include "masterdata/tfrmgoodedit.h"
 #include "masterdata/tfrmgoodgl.h"

@@ -2,6 +2,7 @@
 #include "support/testdatabase.h"
 
 #include "data/session.h"
+#include "data/storedlayoutupgrade.h"
 #include "masterdata/sidevaluelist.h"
 #include "masterdata/tdlgcltxz.h"
 #include "masterdata/tfrmcltedit.h"
@@ -86,6 +87,9 @@ private slots:
     void dialogOkOnEmptyListAndCancelKeepInput();
     void dialogAddsPartnerThatCanBeChosen();
     void dialogSelectRunsModally();
+    void dialogPickButtonOnTheCurrentRow();
+    void dialogEnterInAFilterTakesTheRow();
+    void storedLayoutsUpgradedOnce();
 };
 
 void TestSuppliers::listShowsActiveSuppliersOfTheKind()
@@ -102,7 +106,7 @@ void TestSuppliers::listShowsActiveSuppliersOfTheKind()
     QCOMPARE(child<QLabel>(&list, "StatusPanel2")->text(), QStringLiteral("记录数：2"));
     QCOMPARE(list.grid()->footerText(0), QStringLiteral("合  计"));
     QAbstractItemModelTester tester(list.grid()->viewModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    // The layout "supman" is loaded: its columns in their stored order.
+    // The layout "cltman" is loaded: its columns in their stored order.
     QCOMPARE(list.grid()->gridColumn(0).fieldName, QStringLiteral("F_Code"));
     QCOMPARE(list.grid()->gridColumn(1).caption, QStringLiteral("名称"));
     QCOMPARE(list.grid()->gridColumnCount(), 18);
@@ -435,14 +439,14 @@ void TestSuppliers::printDesignAndExport()
     ms.answer(1);
     list.grid()->saveLayoutAction()->trigger();
     QCOMPARE(ms.texts(), QStringList{QStringLiteral("真的要保存当前网格设置吗？")});
-    QCOMPARE(value(t.dm(), "select F_width from cfg_Grid where F_name = 'supman' and F_fieldname = 'F_Name'").toInt(), 222);
+    QCOMPARE(value(t.dm(), "select F_width from cfg_Grid where F_name = 'cltman' and F_fieldname = 'F_Name'").toInt(), 222);
 }
 
 void TestSuppliers::clientModeUsesItsOwnLayoutAndTexts()
 {
     REQUIRE_TEST_DB(t);
     login(t.dm());
-    QVERIFY(exec(t.dm(), "update cfg_Grid set F_caption = '客户名称' where F_name = 'cltman' and F_fieldname = 'F_Name'"));
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_caption = '客户名称' where F_name = 'supman' and F_fieldname = 'F_Name'"));
     QVERIFY(addPartner(t.dm(), 1, "C1", "客甲"));
     QVERIFY(addPartner(t.dm(), 0, "S1", "供甲"));
     TfrmCltMan list(1);
@@ -602,6 +606,89 @@ void TestSuppliers::dialogSelectRunsModally()
             QTest::keyClick(w, Qt::Key_Escape);
     });
     QCOMPARE(dlg2.Select("x"), QStringLiteral("x"));
+}
+
+void TestSuppliers::dialogPickButtonOnTheCurrentRow()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(addPartner(t.dm(), 0, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("厂%1").arg(i)));
+    TDlgCltXz dlg;
+    dlg.prepare("");
+    dlg.resize(900, 500);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    DataGrid *grid = dlg.grid();
+    auto *button = child<QPushButton>(&dlg, "btnSLT");
+    auto onCurrentRow = [&] {
+        const int row = grid->currentRow();
+        const QRect g = button->geometry();
+        const int nameRight = grid->columnViewportPosition(grid->findColumn("F_Name")) + grid->columnWidth(grid->findColumn("F_Name"));
+        return button->isVisible() && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row)
+            && grid->viewport()->rect().contains(g) && g.left() >= nameRight;
+    };
+    // From the first show on: on the current row, clear of the code and name cells.
+    QVERIFY(onCurrentRow());
+    grid->setCurrentRow(4);
+    QVERIFY(onCurrentRow());
+    grid->setCurrentRow(55);   // scrolls
+    QVERIFY(onCurrentRow());
+    // F2 and the button choose the current row.
+    const QString expected = dlg.currentName();
+    button->click();
+    QCOMPARE(dlg.QDialog::result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.result(true), expected);
+}
+
+void TestSuppliers::dialogEnterInAFilterTakesTheRow()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    QVERIFY(addPartner(t.dm(), 0, "S1", "华北电器"));
+    QVERIFY(addPartner(t.dm(), 0, "S2", "西部五金"));
+    TDlgCltXz dlg;
+    dlg.prepare("原来的");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(child<QPushButton>(&dlg, "BitBtn1")->isDefault());
+    auto *name = child<QLineEdit>(&dlg, "edtName");
+    name->setFocus();
+    // The filter narrows as it is typed; Enter is the default "确定".
+    name->insert(QStringLiteral("西部"));
+    QCOMPARE(dlg.rowCount(), 1);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(dlg.QDialog::result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.result(true), QStringLiteral("西部五金"));
+}
+
+void TestSuppliers::storedLayoutsUpgradedOnce()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    // Layouts saved by an earlier version: the supplier list's under "supman".
+    QVERIFY(exec(t.dm(), "delete from cfg_Upgrade"));
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 211 where F_name = 'supman' and F_fieldname = 'F_Name'"));
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 122 where F_name = 'cltman' and F_fieldname = 'F_Name'"));
+    const QString width = "select F_width from cfg_Grid where F_name = :n and F_fieldname = 'F_Name'";
+    const int rows = value(t.dm(), "select count(*) from cfg_Grid").toInt();
+    for (int run = 0; run < 2; ++run) {
+        QString error;
+        QVERIFY2(StoredLayoutUpgrade::apply(t.dm(), &error), qPrintable(error));
+        QCOMPARE(t.dm().QueryInt(width, {{"n", "cltman"}}), 211);
+        QCOMPARE(t.dm().QueryInt(width, {{"n", "supman"}}), 122);
+        QCOMPARE(value(t.dm(), "select count(*) from cfg_Grid").toInt(), rows);
+        QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 1);
+    }
+    // The supplier list shows its operator's layout.
+    TfrmCltMan list(0);
+    list.show();
+    QCOMPARE(list.grid()->gridColumn(list.grid()->findColumn("F_Name")).width, 211);
+    // A database made before the upgrade table existed gets it.
+    QVERIFY(t.dm().ExecCommand("drop table cfg_Upgrade"));
+    QVERIFY(StoredLayoutUpgrade::apply(t.dm()));
+    QCOMPARE(t.dm().QueryInt(width, {{"n", "supman"}}), 211);
+    QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 1);
 }
 
 QTEST_MAIN(TestSuppliers)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gridwindowshell.h"
+
 #include <QPointer>
 #include <QWidget>
-
-class ListWindowBase;
 class QToolButton;
 
 // The editors' navigator `DBNavigator1`: first, prior, next and last over the rows of the list
@@ -15,8 +15,8 @@ class RecordNavigator : public QWidget
 public:
     explicit RecordNavigator(QWidget *parent = nullptr);
 
-    void setList(ListWindowBase *list);
-    ListWindowBase *list() const { return m_list; }
+    void setList(GridWindowShell *list);
+    GridWindowShell *list() const { return m_list; }
 
     void first();
     void prior();
@@ -31,7 +31,7 @@ signals:
 private:
     void moveTo(int row);
 
-    QPointer<ListWindowBase> m_list;
+    QPointer<GridWindowShell> m_list;
     QToolButton *m_first;
     QToolButton *m_prior;
     QToolButton *m_next;

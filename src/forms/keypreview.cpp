@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 KeyPreview::KeyPreview(QWidget *window, Handler handler)
@@ -35,10 +37,11 @@ bool KeyPreview::isCtrl(const QKeyEvent *event, int key)
     return event->key() == key && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
 }
 
-void KeyPreview::focusNext(QWidget *from)
+namespace {
+QWidget *nextInTabOrder(QWidget *from, const std::function<bool(QWidget *)> &skip)
 {
     if (!from)
-        return;
+        return nullptr;
     QWidget *window = from->window();
     for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
         if (next->window() != window || !next->isEnabled() || !next->isVisibleTo(window))
@@ -48,9 +51,29 @@ void KeyPreview::focusNext(QWidget *from)
         // A control inside another one that takes the focus for it (the edit of a combo box).
         if (next->focusProxy() || (from->isAncestorOf(next) && from->focusPolicy() != Qt::NoFocus))
             continue;
-        next->setFocus(Qt::TabFocusReason);
-        return;
+        if (skip && skip(next))
+            continue;
+        return next;
     }
+    return nullptr;
+}
+} // namespace
+
+void KeyPreview::focusNext(QWidget *from)
+{
+    if (QWidget *next = nextInTabOrder(from, {}))
+        next->setFocus(Qt::TabFocusReason);
+}
+
+QWidget *KeyPreview::nextForEnter(QWidget *from)
+{
+    return nextInTabOrder(from, [](QWidget *w) {
+        if (isMemo(w))
+            return true;
+        if (auto *b = qobject_cast<QPushButton *>(w))
+            return !b->isDefault();
+        return qobject_cast<QToolButton *>(w) != nullptr;
+    });
 }
 
 bool KeyPreview::enterMovesFocus(QWidget *target, QKeyEvent *event)
@@ -59,13 +82,14 @@ bool KeyPreview::enterMovesFocus(QWidget *target, QKeyEvent *event)
         return false;
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
-    if (!target || isMemo(target))
+    if (!target || isMemo(target) || qobject_cast<QPushButton *>(target))
         return false;
     // The edit inside a combo box stands for the combo box.
     QWidget *from = target;
     if (from->parentWidget() && from->parentWidget()->focusProxy() == from)
         from = from->parentWidget();
-    focusNext(from);
+    if (QWidget *next = nextForEnter(from))
+        next->setFocus(Qt::TabFocusReason);
     return true;
 }
 

@@ -24,11 +24,16 @@ public:
 
     // Whether a control is a memo (multi-line text), where Enter keeps its own meaning.
     static bool isMemo(const QWidget *w);
-    // Enter (without Ctrl, Alt or Shift): the focus moves to the next control in tab order.
-    // Returns true when the key was used; a memo keeps its Enter.
+    // Enter (without Ctrl, Alt or Shift): the focus moves to the next field in tab order.
+    // Returns true when the key was used; a memo and a push button keep their Enter (a button
+    // is clicked by it).
     static bool enterMovesFocus(QWidget *target, QKeyEvent *event);
     // Moves the focus from a control to the next one that takes it.
     static void focusNext(QWidget *from);
+    // The next control Enter moves to: like Tab, but past memos (where Enter only adds lines)
+    // and past buttons other than the dialog's default one, so that Enter walks the fields and
+    // ends on "确定".
+    static QWidget *nextForEnter(QWidget *from);
     // Ctrl + a letter.
     static bool isCtrl(const QKeyEvent *event, int key);
 

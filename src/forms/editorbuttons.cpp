@@ -1,6 +1,5 @@
 #include "editorbuttons.h"
 
-#include "listwindowbase.h"
 #include "recordnavigator.h"
 
 #include <QCheckBox>
@@ -16,7 +15,9 @@ EditorButtons EditorButtons::create(QWidget *owner, bool continuousChecked)
     b.navigator = new RecordNavigator(owner);
     b.ok = new QPushButton(QStringLiteral("确定"), owner);
     b.ok->setObjectName(QStringLiteral("Button1"));
+    // Enter on a focused "确定" saves, and Enter from the last field reaches it.
     b.ok->setAutoDefault(false);
+    b.ok->setDefault(true);
     b.cancel = new QPushButton(QStringLiteral("取消"), owner);
     b.cancel->setObjectName(QStringLiteral("Button2"));
     b.cancel->setAutoDefault(false);

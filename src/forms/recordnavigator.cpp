@@ -1,6 +1,6 @@
 #include "recordnavigator.h"
 
-#include "listwindowbase.h"
+#include "gridwindowshell.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -36,7 +36,7 @@ RecordNavigator::RecordNavigator(QWidget *parent)
     updateButtons();
 }
 
-void RecordNavigator::setList(ListWindowBase *list)
+void RecordNavigator::setList(GridWindowShell *list)
 {
     m_list = list;
     updateButtons();
@@ -44,9 +44,9 @@ void RecordNavigator::setList(ListWindowBase *list)
 
 void RecordNavigator::moveTo(int row)
 {
-    if (!m_list || row < 0 || row >= m_list->rowCount() || row == m_list->currentRow())
+    if (!m_list || row < 0 || row >= m_list->navigationCount() || row == m_list->navigationRow())
         return;
-    m_list->setCurrentRow(row);
+    m_list->navigateTo(row);
     updateButtons();
     emit moved();
 }
@@ -59,25 +59,25 @@ void RecordNavigator::first()
 void RecordNavigator::prior()
 {
     if (m_list)
-        moveTo(m_list->currentRow() - 1);
+        moveTo(m_list->navigationRow() - 1);
 }
 
 void RecordNavigator::next()
 {
     if (m_list)
-        moveTo(m_list->currentRow() + 1);
+        moveTo(m_list->navigationRow() + 1);
 }
 
 void RecordNavigator::last()
 {
     if (m_list)
-        moveTo(m_list->rowCount() - 1);
+        moveTo(m_list->navigationCount() - 1);
 }
 
 void RecordNavigator::updateButtons()
 {
-    const int n = m_list ? m_list->rowCount() : 0;
-    const int row = m_list ? m_list->currentRow() : -1;
+    const int n = m_list ? m_list->navigationCount() : 0;
+    const int row = m_list ? m_list->navigationRow() : -1;
     m_first->setEnabled(n > 0 && row > 0);
     m_prior->setEnabled(n > 0 && row > 0);
     m_next->setEnabled(n > 0 && row < n - 1);

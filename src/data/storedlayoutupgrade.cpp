@@ -1,0 +1,70 @@
+#include "storedlayoutupgrade.h"
+
+#include "dberror.h"
+#include "schema.h"
+#include "tdmdata.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace StoredLayoutUpgrade {
+
+namespace {
+const QString kTable = QStringLiteral("cfg_Upgrade");
+const QString kDone = QStringLiteral("select count(*) from cfg_Upgrade where F_name = :name");
+const QString kRecord = QStringLiteral("insert into cfg_Upgrade (F_name) values (:name)");
+const QString kRename = QStringLiteral("update cfg_Grid set F_name = :to where F_name = :from");
+
+struct Step {
+    const char *name;
+    void (*run)(TdmData &dm);
+};
+
+void exchangePartnerLayouts(TdmData &dm)
+{
+    const QString parked = QStringLiteral("#supman");
+    dm.exec(kRename, {{QStringLiteral("to"), parked}, {QStringLiteral("from"), QStringLiteral("supman")}});
+    dm.exec(kRename, {{QStringLiteral("to"), QStringLiteral("supman")}, {QStringLiteral("from"), QStringLiteral("cltman")}});
+    dm.exec(kRename, {{QStringLiteral("to"), QStringLiteral("cltman")}, {QStringLiteral("from"), parked}});
+}
+
+const Step kSteps[] = {{"partner-layout-names", exchangePartnerLayouts}};
+
+bool hasUpgradeTable(TdmData &dm)
+{
+    for (const QString &t : dm.db().tables())
+        if (t.compare(kTable, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+bool apply(TdmData &dm, QString *error)
+{
+    try {
+        if (!hasUpgradeTable(dm)) {
+            const Schema::Table *table = Schema::findTable(kTable);
+            Q_ASSERT(table);
+            dm.exec(Schema::createTableSql(dm.backend(), *table));
+        }
+        for (const Step &step : kSteps) {
+            const QString name = QLatin1String(step.name);
+            DbTransaction tx(dm);
+            QSqlQuery q = dm.newQuery();
+            dm.exec(q, kDone, {{QStringLiteral("name"), name}});
+            if (q.next() && q.value(0).toInt() > 0)
+                continue;
+            step.run(dm);
+            dm.exec(kRecord, {{QStringLiteral("name"), name}});
+            tx.commit();
+        }
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace StoredLayoutUpgrade

@@ -1,0 +1,83 @@
+#include "floatingpickbutton.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+FloatingPickButton::FloatingPickButton(QAbstractItemView *view)
+    : QPushButton(QStringLiteral("选择(F2)"), view->viewport()), m_view(view)
+{
+    setObjectName(QStringLiteral("btnSLT"));
+    setAutoDefault(false);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    // Laid out, resized or shown: the viewport's width is only known then.
+    view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FloatingPickButton::place);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FloatingPickButton::place);
+    if (auto *table = qobject_cast<QTableView *>(view)) {
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &FloatingPickButton::place);
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &FloatingPickButton::place);
+    }
+    watchModel();
+}
+
+void FloatingPickButton::watchModel()
+{
+    if (QItemSelectionModel *sel = m_view->selectionModel())
+        connect(sel, &QItemSelectionModel::currentChanged, this, &FloatingPickButton::place, Qt::UniqueConnection);
+    if (QAbstractItemModel *m = m_view->model()) {
+        connect(m, &QAbstractItemModel::modelReset, this, &FloatingPickButton::place, Qt::UniqueConnection);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &FloatingPickButton::place, Qt::UniqueConnection);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &FloatingPickButton::place, Qt::UniqueConnection);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &FloatingPickButton::place, Qt::UniqueConnection);
+    }
+}
+
+void FloatingPickButton::place()
+{
+    watchModel();
+    const QModelIndex cur = m_view->currentIndex();
+    QWidget *port = m_view->viewport();
+    if (!cur.isValid() || !m_view->isVisible()) {
+        hide();
+        return;
+    }
+    int top = 0;
+    int height = 0;
+    if (auto *table = qobject_cast<QTableView *>(m_view)) {
+        top = table->rowViewportPosition(cur.row());
+        height = table->rowHeight(cur.row());
+    } else {
+        const QRect r = m_view->visualRect(cur);
+        top = r.top();
+        height = r.height();
+    }
+    if (height <= 0 || top + height <= 0 || top >= port->height()) {
+        hide();
+        return;
+    }
+    const int width = sizeHint().width();
+    const int x = qMax(0, qMin(port->width() * 2 / 3, port->width() - width));
+    setGeometry(x, top, width, height);
+    show();
+    raise();
+}
+
+bool FloatingPickButton::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+        if (watched == m_view || watched == m_view->viewport())
+            place();
+        break;
+    default:
+        break;
+    }
+    return QPushButton::eventFilter(watched, event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPushButton>
+
+class QAbstractItemView;
+
+// The "选择(F2)" button that rides on the current row of a pick list, two thirds across the
+// visible width, so that the row can be taken with one click. It is placed again whenever the
+// list is laid out or resized, scrolled, reloaded or another row becomes current, and hidden
+// while the current row is out of sight.
+class FloatingPickButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit FloatingPickButton(QAbstractItemView *view);
+
+    // Places the button on the current row (or hides it).
+    void place();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchModel();
+
+    QAbstractItemView *m_view;
+};
