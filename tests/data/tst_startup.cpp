@@ -431,19 +431,19 @@ private slots:
 
         const DepotFilter f(true, DepotFilter::parseStored("' 二号库 '"));
         auto offered = [&](TdmData &d) {
-            const SqlFragment c = f.nameCond();
+            const SqlStatement c = f.nameCond();
             QSqlQuery q = d.newQuery();
             QStringList names;
-            if (d.OpenQuery("select F_name from t_code where F_type = 'depot'" + c.text + " order by F_ID", q, c.params))
+            if (d.OpenQuery("select F_name from t_code where F_type = 'depot'" + c.sql + " order by F_ID", q, c.params))
                 while (q.next())
                     names << q.value(0).toString();
             return names;
         };
         auto documents = [&](TdmData &d) {
-            const SqlFragment c = f.docCond();
+            const SqlStatement c = f.docCond();
             QSqlQuery q = d.newQuery();
             QStringList codes;
-            if (d.OpenQuery("select F_Code from depotM where 1 = 1" + c.text + " order by F_Code", q, c.params))
+            if (d.OpenQuery("select F_Code from depotM where 1 = 1" + c.sql + " order by F_Code", q, c.params))
                 while (q.next())
                     codes << q.value(0).toString();
             return codes;
