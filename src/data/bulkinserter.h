@@ -11,6 +11,11 @@
 // Inserts many rows into one table through prepared multi-row INSERT statements: the values of
 // a batch of rows are bound as parameters of one statement, and the statement is prepared once
 // and run again for every full batch. Values are never pasted into the text.
+//
+// On the embedded database the rows go one at a time through a statement prepared once and
+// bound through SQLite's own interface, the fastest path it offers: its per-row cost is a few
+// calls into the library, where binding through the Qt driver builds and looks up a name for
+// every value.
 class BulkInserter
 {
 public:
@@ -24,7 +29,8 @@ public:
         QString order;          // the bound sequence that keeps the rows in order, e.g. "v.column1"
     };
 
-    // rowsPerStatement is lowered so that one statement binds at most maxParameters() values.
+    // rowsPerStatement is lowered so that one statement binds at most maxParameters() values
+    // (and is 1 on the embedded database's own interface).
     BulkInserter(const QSqlDatabase &db, const QString &table, const QStringList &columns, int rowsPerStatement);
     BulkInserter(const QSqlDatabase &db, const QString &table, const QStringList &columns, const JoinedRows &joined,
                  int rowsPerStatement);
@@ -51,6 +57,8 @@ public:
     static constexpr int maxParameters() { return 30000; }
 
 private:
+    class NativeStatement;
+
     QString statement(int rows) const;
     bool prepareFull(QString *error);
     bool fail(const QString &why, QString *error);
@@ -63,6 +71,7 @@ private:
     QStringList m_names; // placeholder of every value of a full batch
     int m_batch = 1;
     std::unique_ptr<QSqlQuery> m_full;
+    std::unique_ptr<NativeStatement> m_native; // the embedded database's own statement
     QString m_prepareError;
     int m_next = 0;     // position of the next value in the batch
     int m_rowStart = 0; // where the current row's values begin
