@@ -127,8 +127,9 @@ BulkInserter::BulkInserter(const QSqlDatabase &db, const QString &table, const Q
     m_perRow = std::max<int>(1, int(joined.valueTypes.isEmpty() ? columns.size() : joined.valueTypes.size()));
     m_batch = std::clamp(rowsPerStatement, 1, std::max(1, maxParameters() / m_perRow));
     if (void *handle = SqlDialect::nativeFileDatabaseHandle(db)) {
+        m_handle = handle;
         m_native = std::make_unique<NativeStatement>(static_cast<sqlite3 *>(handle));
-        m_batch = 1;
+        m_values.resize(qsizetype(m_batch) * m_perRow);
     }
     // Placeholders are named: binding by a ready-made name costs much less than binding by
     // position, for which the driver layer builds a name for every value.
@@ -176,7 +177,7 @@ bool BulkInserter::prepareFull(QString *error)
     if (m_native) {
         if (m_native->parameterCount() > 0)
             return true;
-        if (!m_native->prepare(statement(m_batch), &m_prepareError) || m_native->parameterCount() != m_perRow) {
+        if (!m_native->prepare(statement(m_batch), &m_prepareError) || m_native->parameterCount() != m_batch * m_perRow) {
             if (m_prepareError.isEmpty())
                 m_prepareError = QStringLiteral("the statement binds %1 values").arg(m_native->parameterCount());
             return fail(m_prepareError, error);
@@ -196,11 +197,12 @@ bool BulkInserter::prepareFull(QString *error)
 BulkInserter &BulkInserter::operator<<(const QVariant &value)
 {
     // Values go straight into the prepared statement; a failed prepare is reported by endRow.
-    if (m_next < m_names.size() && prepareFull(nullptr)) {
-        if (m_native)
-            m_native->bind(m_next + 1, value);
-        else
-            m_full->bindValue(m_names.at(m_next), value);
+    if (m_native) {
+        // Held until the batch is sent (or flushed as a shorter statement).
+        if (m_next < m_values.size())
+            m_values[m_next] = value;
+    } else if (m_next < m_names.size() && prepareFull(nullptr)) {
+        m_full->bindValue(m_names.at(m_next), value);
     }
     ++m_next;
     return *this;
@@ -222,6 +224,8 @@ bool BulkInserter::endRow(QString *error)
         return true;
     if (m_native) {
         QString why;
+        for (int i = 0; i < m_next; ++i)
+            m_native->bind(i + 1, m_values.at(i));
         if (!m_native->step(&why)) {
             m_next = m_rowStart = 0;
             return fail(why, error);
@@ -241,6 +245,19 @@ bool BulkInserter::flush(QString *error)
     const int rows = rowsHeld();
     if (rows == 0)
         return true;
+    if (m_native) {
+        NativeStatement tail(static_cast<sqlite3 *>(m_handle));
+        QString why;
+        if (!tail.prepare(statement(rows), &why))
+            return fail(why, error);
+        for (int i = 0; i < m_rowStart; ++i)
+            tail.bind(i + 1, m_values.at(i));
+        if (!tail.step(&why))
+            return fail(why, error);
+        m_sent += rows;
+        m_next = m_rowStart = 0;
+        return true;
+    }
     QSqlQuery tail(m_db);
     tail.setForwardOnly(true);
     if (!tail.prepare(statement(rows)))

@@ -12,10 +12,9 @@
 // a batch of rows are bound as parameters of one statement, and the statement is prepared once
 // and run again for every full batch. Values are never pasted into the text.
 //
-// On the embedded database the rows go one at a time through a statement prepared once and
-// bound through SQLite's own interface, the fastest path it offers: its per-row cost is a few
-// calls into the library, where binding through the Qt driver builds and looks up a name for
-// every value.
+// On the embedded database the batches are bound through SQLite's own interface, the fastest
+// path it offers: a value costs one call into the library, where binding through the Qt driver
+// builds and looks up a name for every value.
 class BulkInserter
 {
 public:
@@ -29,8 +28,7 @@ public:
         QString order;          // the bound sequence that keeps the rows in order, e.g. "v.column1"
     };
 
-    // rowsPerStatement is lowered so that one statement binds at most maxParameters() values
-    // (and is 1 on the embedded database's own interface).
+    // rowsPerStatement is lowered so that one statement binds at most maxParameters() values.
     BulkInserter(const QSqlDatabase &db, const QString &table, const QStringList &columns, int rowsPerStatement);
     BulkInserter(const QSqlDatabase &db, const QString &table, const QStringList &columns, const JoinedRows &joined,
                  int rowsPerStatement);
@@ -71,7 +69,9 @@ private:
     QStringList m_names; // placeholder of every value of a full batch
     int m_batch = 1;
     std::unique_ptr<QSqlQuery> m_full;
-    std::unique_ptr<NativeStatement> m_native; // the embedded database's own statement
+    void *m_handle = nullptr;                  // the embedded database's connection, if any
+    std::unique_ptr<NativeStatement> m_native; // its statement of a full batch
+    QVariantList m_values;                     // the values of the batch, bound when it is sent
     QString m_prepareError;
     int m_next = 0;     // position of the next value in the batch
     int m_rowStart = 0; // where the current row's values begin
