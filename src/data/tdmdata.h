@@ -66,8 +66,8 @@ public:
 
     // Next code of a series ending in `width` digits; throw DbError on failure or when the
     // series is used up (never hands out a used code).
-    // Run inside a write transaction after lockSeries() of the series, the code stays free until
-    // the transaction inserts it and ends.
+    // Run inside a write transaction after lockSeries() of the series, so that the code stays
+    // free until the transaction has inserted it and ends.
     QString NextDateCode(const QString &select, const QString &prefix, int width, const SqlParams &params = {});
     QString NextCode(const QString &select, int width, const SqlParams &params = {});
 

@@ -18,7 +18,7 @@ class DocumentSaveError : public DbError
 public:
     enum class Failure {
         Database,   // the database refused a statement or the connection failed
-        CodeClash,  // the code was taken by another client on every attempt
+        CodeClash,  // the unique index refused the code on every attempt
         NotUpdated, // the edited document is gone or no longer editable (e.g. audited meanwhile)
     };
     DocumentSaveError(Failure failure, const QString &message) : DbError(message), m_failure(failure) {}
@@ -30,7 +30,7 @@ private:
 
 // The database side of the document lifecycle: numbering, the day's list, saving in one
 // transaction with unique codes, deleting, auditing and un-auditing. Windows call it; it shows
-// nothing itself and reports failures by throwing DbError.
+// nothing itself and reports failures by throwing DbError (DocumentSaveError from save()).
 class DocumentStore
 {
 public:
