@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <ctime>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -71,6 +73,9 @@ int main(int argc, char *argv[])
     DemoData::Counts counts;
     const bool showProgress = !p.isSet(quiet);
     timer.restart();
+    // Processor time of this process (all its threads) beside the wall clock: on a shared,
+    // loaded machine the wall clock measures the neighbours as much as the generator.
+    const std::clock_t cpuStart = std::clock();
     QString lastStep;
     const bool ok = DemoData::fill(dm, profile, &counts, &error, [&](const QString &text) {
         if (!showProgress)
@@ -83,6 +88,7 @@ int main(int argc, char *argv[])
         err << QStringLiteral("[%1 s] ").arg(timer.elapsed() / 1000.0, 6, 'f', 2) << text << '\r' << Qt::flush;
     });
     const double seconds = timer.elapsed() / 1000.0;
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     if (showProgress)
         err << Qt::endl;
     if (!ok) {
@@ -96,5 +102,7 @@ int main(int argc, char *argv[])
     out << "rows:         " << counts.totalRows << Qt::endl;
     out << "seconds:      " << QString::number(seconds, 'f', 2) << Qt::endl;
     out << "rows/second:  " << QString::number(seconds > 0 ? counts.totalRows / seconds : 0.0, 'f', 0) << Qt::endl;
+    out << "cpu seconds:  " << QString::number(cpuSeconds, 'f', 2) << " (this process; the database server's not counted)" << Qt::endl;
+    out << "rows/cpu s:   " << QString::number(cpuSeconds > 0 ? counts.totalRows / cpuSeconds : 0.0, 'f', 0) << Qt::endl;
     return 0;
 }

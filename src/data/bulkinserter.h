@@ -11,6 +11,10 @@
 // Inserts many rows into one table through prepared multi-row INSERT statements: the values of
 // a batch of rows are bound as parameters of one statement, and the statement is prepared once
 // and run again for every full batch. Values are never pasted into the text.
+//
+// On the embedded database the batches are bound through SQLite's own interface, the fastest
+// path it offers: a value costs one call into the library, where binding through the Qt driver
+// builds and looks up a name for every value.
 class BulkInserter
 {
 public:
@@ -51,6 +55,8 @@ public:
     static constexpr int maxParameters() { return 30000; }
 
 private:
+    class NativeStatement;
+
     QString statement(int rows) const;
     bool prepareFull(QString *error);
     bool fail(const QString &why, QString *error);
@@ -63,6 +69,9 @@ private:
     QStringList m_names; // placeholder of every value of a full batch
     int m_batch = 1;
     std::unique_ptr<QSqlQuery> m_full;
+    void *m_handle = nullptr;                  // the embedded database's connection, if any
+    std::unique_ptr<NativeStatement> m_native; // its statement of a full batch
+    QVariantList m_values;                     // the values of the batch, bound when it is sent
     QString m_prepareError;
     int m_next = 0;     // position of the next value in the batch
     int m_rowStart = 0; // where the current row's values begin

@@ -1016,6 +1016,10 @@ void DemoGenerator::run(DemoData::Counts &counts)
         say(QStringLiteral("正在建立索引 ..."));
         endBulkLoad(false);
     }
+    // The planner's statistics describe the tables as they are now, not as they were empty.
+    say(QStringLiteral("正在更新统计信息 ..."));
+    for (const QString &stmt : SqlDialect::refreshStatistics(m_dm.backend()))
+        m_dm.exec(stmt);
 
     m_counts.totalRows = 0;
     for (const BulkInserter *ins : m_all)

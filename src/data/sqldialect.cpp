@@ -1,6 +1,9 @@
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
 #include <QStringList>
 
 namespace SqlDialect {
@@ -218,6 +221,55 @@ QStringList deskGrantQueries(Backend b)
         QStringLiteral("SELECT format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT USAGE, SELECT ON SEQUENCES TO %I', "
                        "current_schema(), %1)").arg(role),
     };
+}
+
+QString beginWriteTransaction(Backend b)
+{
+    return b == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
+}
+
+QString lockSeries(Backend b)
+{
+    // A transaction-level advisory lock: released by the commit or rollback, never left behind
+    // by a client that dies.
+    return b == Backend::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(:key)") : QString();
+}
+
+qint64 seriesKey(const QString &series)
+{
+    // FNV-1a over the UTF-8 bytes: stable across processes and builds (qHash is seeded).
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : series.toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
+
+bool isUniqueViolation(Backend b, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (b == Backend::PostgreSQL)
+        return code == QLatin1String("23505"); // unique_violation
+    // SQLITE_CONSTRAINT, or its extended forms for a unique index and a primary key.
+    return code == QLatin1String("19") || code == QLatin1String("2067") || code == QLatin1String("1555");
+}
+
+QStringList refreshStatistics(Backend b)
+{
+    // SQLite's ANALYZE fills sqlite_stat1 for every index; PostgreSQL's samples every table.
+    Q_UNUSED(b);
+    return {QStringLiteral("ANALYZE")};
+}
+
+void *nativeFileDatabaseHandle(const QSqlDatabase &db)
+{
+    if (backend(db) != Backend::SQLite || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(h.constData());
 }
 
 bool isFileDatabase(Backend b) { return b == Backend::SQLite; }

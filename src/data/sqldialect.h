@@ -3,6 +3,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlError;
 
 // Everything that differs between the two database backends lives here; no other file asks
 // which backend it runs on.
@@ -84,6 +85,31 @@ QString createLoginRoleQuery(Backend b, bool exists);
 // What a desk needs on the current database and nothing more: connect, temporary tables, read
 // and write the rows of every table (also of tables made later), use the identity sequences.
 QStringList deskGrantQueries(Backend b);
+
+// The statement that opens a transaction which writes: on SQLite it takes the database's write
+// lock at once (BEGIN IMMEDIATE), so that whatever the transaction reads first - the highest code
+// of a series - cannot change before it writes; waiting writers queue on the busy timeout.
+// Empty where the driver's own transaction start serves.
+QString beginWriteTransaction(Backend b);
+
+// A statement that, run inside a transaction, makes every other client that runs it for the same
+// series wait until the transaction ends; other series and other writers go on. Binds :key
+// (seriesKey of the series name). Empty where the write transaction already serialises every
+// writer (SQLite).
+QString lockSeries(Backend b);
+// The key of a numbering series (e.g. "depotM/CGD20260101"), the same in every process.
+qint64 seriesKey(const QString &series);
+
+// Whether the error is a unique index refusing a row (the driver's code, not its text).
+bool isUniqueViolation(Backend b, const QSqlError &error);
+
+// Statements that bring the planner's statistics up to date after many rows were loaded at once
+// (a bulk load, an import, a restore).
+QStringList refreshStatistics(Backend b);
+
+// The embedded database's own connection handle (sqlite3 *) for loaders that bind through its
+// interface directly; null on a server backend.
+void *nativeFileDatabaseHandle(const QSqlDatabase &db);
 
 // Whether the backend keeps whole databases in files (SQLite) rather than on a server.
 bool isFileDatabase(Backend b);

@@ -443,12 +443,30 @@ QString TdmData::NextCode(const QString &select, int width, const SqlParams &par
     return nextInSeries(select, QString(), width, params);
 }
 
-DbTransaction::DbTransaction(TdmData &dm) : m_dm(dm)
+void TdmData::lockSeries(const QString &series)
+{
+    const QString lock = SqlDialect::lockSeries(m_backend);
+    if (lock.isEmpty())
+        return;
+    QSqlQuery q(db());
+    exec(q, lock, {{QStringLiteral("key"), SqlDialect::seriesKey(series)}});
+}
+
+DbTransaction::DbTransaction(TdmData &dm, Mode mode) : m_dm(dm)
 {
     QSqlDatabase db = m_dm.db();
-    m_active = db.transaction();
+    const QString begin = mode == Mode::Write ? SqlDialect::beginWriteTransaction(m_dm.backend()) : QString();
+    if (begin.isEmpty()) {
+        m_active = db.transaction();
+        if (!m_active)
+            throw DbError(db.lastError().text());
+        return;
+    }
+    // The driver's commit and rollback end it like one it began itself.
+    QSqlQuery q(db);
+    m_active = q.exec(begin);
     if (!m_active)
-        throw DbError(db.lastError().text());
+        throw DbError(q.lastError().text());
 }
 
 DbTransaction::~DbTransaction()

@@ -86,8 +86,15 @@ public:
 
     // Next code of a series ending in `width` digits; throw DbError on failure or when the
     // series is used up (never hands out a used code).
+    // Run inside a write transaction after lockSeries() of the series, so that the code stays
+    // free until the transaction has inserted it and ends.
     QString NextDateCode(const QString &select, const QString &prefix, int width, const SqlParams &params = {});
     QString NextCode(const QString &select, int width, const SqlParams &params = {});
+
+    // Inside a transaction (DbTransaction::Write): waits until no other client holds the
+    // numbering series (e.g. "depotM/CGD20260101", "t_goods"), and holds it until the
+    // transaction ends. Throws DbError on failure.
+    void lockSeries(const QString &series);
 
     // The text of the last database error a helper met (empty after a success).
     QString lastError() const { return m_lastError; }
@@ -129,7 +136,11 @@ private:
 class DbTransaction
 {
 public:
-    explicit DbTransaction(TdmData &dm);
+    // Write: the transaction writes and reads what it is about to write (a code series); on a
+    // file database it takes the write lock at its start instead of at its first write.
+    enum class Mode { Plain, Write };
+
+    explicit DbTransaction(TdmData &dm, Mode mode = Mode::Plain);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;

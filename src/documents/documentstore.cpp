@@ -1,11 +1,15 @@
 #include "documentstore.h"
 
 #include "data/dberror.h"
+#include "data/sqldialect.h"
 #include "data/tdmdata.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
-// How often a new document takes the next code after a clash before the save gives up.
-constexpr int kCodeAttempts = 20;
+// How often a new document numbers again after the unique index refused its code.
+constexpr int kCodeAttempts = 5;
 }
 
 DocumentStore::DocumentStore(TdmData &dm, DocKind kind) : m_dm(dm), m_info(documentKind(kind)) {}
@@ -59,21 +63,42 @@ qint64 DocumentStore::idOfCode(const QString &code) const
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+QString DocumentStore::takeCode(const QString &shown) const
+{
+    // The day of the series: the shown code's own when it reads as this kind's code, else today.
+    const QString prefix = QLatin1String(m_info.prefix);
+    QDate day = QDate::currentDate();
+    if (shown.size() == prefix.size() + 8 + 3 && shown.startsWith(prefix)) {
+        const QDate d = QDate::fromString(shown.mid(prefix.size(), 8), QStringLiteral("yyyyMMdd"));
+        if (d.isValid())
+            day = d;
+    }
+    const QString head = documentCodePattern(m_info, day.toString(QStringLiteral("yyyyMMdd")));
+    m_dm.lockSeries(QLatin1String(m_info.masterTable) + QLatin1Char('/') + head);
+    if (shown.startsWith(head) && shown.size() == head.size() + 3 && idOfCode(shown) == 0)
+        return shown;
+    return nextCode(day);
+}
+
 QString DocumentStore::save(const Save &s) const
 {
-    QString code = s.code.trimmed();
-    if (s.isNew && idOfCode(code) > 0)
-        code = nextCode();
-
-    for (int attempt = 0;; ++attempt) {
+    using Failure = DocumentSaveError::Failure;
+    const QString shown = s.code.trimmed();
+    for (int attempt = 1;; ++attempt) {
+        QString code = shown;
+        bool codeRefused = false;
         try {
-            DbTransaction tx(m_dm);
-            if (s.writeLines)
-                s.writeLines(code);
+            DbTransaction tx(m_dm, DbTransaction::Mode::Write);
             SqlParams values = s.values;
             if (s.isNew) {
+                code = takeCode(shown);
                 values.append({QStringLiteral("Code"), code});
-                m_dm.exec(s.insertStatement, values);
+                QSqlQuery insert = m_dm.newQuery();
+                QString why;
+                if (!Sql::execute(insert, s.insertStatement, values, &why)) {
+                    codeRefused = SqlDialect::isUniqueViolation(m_dm.backend(), insert.lastError());
+                    throw DbError(why);
+                }
             } else {
                 values.append({QStringLiteral("ID"), s.id});
                 QSqlQuery update = m_dm.newQuery();
@@ -81,16 +106,22 @@ QString DocumentStore::save(const Save &s) const
                 // The update found no row (another client deleted the document, or the window's
                 // statement refuses it, e.g. audited meanwhile): its lines are not written either.
                 if (update.numRowsAffected() == 0)
-                    throw DbError(QStringLiteral("document %1 was not updated").arg(code));
+                    throw DocumentSaveError(Failure::NotUpdated, QStringLiteral("document %1 was not updated").arg(code));
             }
+            if (s.writeLines)
+                s.writeLines(code);
             tx.commit();
             return code;
-        } catch (const DbError &) {
-            // The transaction is rolled back here. A new document whose code was stored by
-            // another client in the meantime takes the next code and tries again.
-            if (!s.isNew || attempt + 1 >= kCodeAttempts || idOfCode(code) == 0)
-                throw;
-            code = nextCode();
+        } catch (const DocumentSaveError &) {
+            throw;
+        } catch (const DbError &e) {
+            // The transaction is rolled back here. Clients that number under the series lock
+            // never clash; the unique index still refuses a code that a writer outside it stored
+            // meanwhile, and the save then numbers again.
+            if (!codeRefused)
+                throw DocumentSaveError(Failure::Database, e.message());
+            if (attempt >= kCodeAttempts)
+                throw DocumentSaveError(Failure::CodeClash, e.message());
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "documentkind.h"
 
+#include "data/dberror.h"
 #include "data/sqlparams.h"
 
 #include <QDate>
@@ -11,9 +12,25 @@
 
 class TdmData;
 
+// A save that failed, with what went wrong so that the window can name it.
+class DocumentSaveError : public DbError
+{
+public:
+    enum class Failure {
+        Database,   // the database refused a statement or the connection failed
+        CodeClash,  // the unique index refused the code on every attempt
+        NotUpdated, // the edited document is gone or no longer editable (e.g. audited meanwhile)
+    };
+    DocumentSaveError(Failure failure, const QString &message) : DbError(message), m_failure(failure) {}
+    Failure failure() const { return m_failure; }
+
+private:
+    Failure m_failure;
+};
+
 // The database side of the document lifecycle: numbering, the day's list, saving in one
 // transaction with unique codes, deleting, auditing and un-auditing. Windows call it; it shows
-// nothing itself and reports failures by throwing DbError.
+// nothing itself and reports failures by throwing DbError (DocumentSaveError from save()).
 class DocumentStore
 {
 public:
@@ -42,15 +59,17 @@ public:
         QString insertStatement;       // binds :Code plus the window's values
         QString updateStatement;       // binds :ID plus the window's values
         SqlParams values;              // the window's values (without Code and ID)
-        // Writes the document's lines under the given code; runs inside the transaction and
-        // may run again with another code when the first one was taken by another client.
+        // Writes the document's lines under the given code; runs inside the transaction after
+        // the master row is stored.
         std::function<void(const QString &code)> writeLines;
     };
 
-    // Saves lines and master row in one transaction. A new document whose code another client
-    // took meanwhile gets the next free code (before the transaction, or after a clash with
-    // the unique index, then retried). Returns the code the document was stored under.
-    // Throws DbError when the save failed; nothing of it is then stored.
+    // Saves master row and lines in one transaction. A new document takes its code under the
+    // lock of its series: the shown code when it is still free, else the next free one of the
+    // same day, so that clients saving at once queue for the code instead of racing for it.
+    // The master row goes in first, then the lines, so a document whose code is refused has
+    // written nothing. Returns the code the document was stored under. Throws
+    // DocumentSaveError when the save failed; nothing of it is then stored.
     QString save(const Save &s) const;
 
     // Deletes master row and lines in one transaction.
@@ -61,6 +80,10 @@ public:
     bool unaudit(const QString &code, const QString &operName) const;
 
 private:
+    // Inside the save's transaction: locks the series of the shown code (today's when it is
+    // not one of this kind's) and returns the code to store.
+    QString takeCode(const QString &shown) const;
+
     TdmData &m_dm;
     const DocumentKindInfo &m_info;
 };

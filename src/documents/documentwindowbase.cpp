@@ -509,10 +509,12 @@ void DocumentWindowBase::tbSaveClick()
     QString stored;
     try {
         stored = m_store.save(s);
-    } catch (const DbError &e) {
+    } catch (const DocumentSaveError &e) {
         qWarning("save %s: %s", qPrintable(s.code), qPrintable(e.message()));
+        if (e.failure() == DocumentSaveError::Failure::CodeClash)
+            ShowMess(QStringLiteral("单据编号冲突，请重新保存"), MessError, this);
         // An edited document that another client audited meanwhile stays as audited.
-        if (editing && m_dm.QueryInt(QStringLiteral("select coalesce(F_CheckFlag,0) from %1 where F_ID = :id")
+        else if (editing && m_dm.QueryInt(QStringLiteral("select coalesce(F_CheckFlag,0) from %1 where F_ID = :id")
                                          .arg(QLatin1String(kindInfo().masterTable)),
                                      {{QStringLiteral("id"), id}}) != 0)
             ShowMess(QStringLiteral("此单据已经审核，不能再修改！"), MessWarning, this);

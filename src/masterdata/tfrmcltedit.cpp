@@ -271,7 +271,7 @@ void TfrmCltEdit::Button1Click()
     const QVariantMap values = fieldValues();
     bool duplicate = false;
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         // Another client may store the same code between the check and the insert: the table
         // is locked for writing and the code checked again inside the transaction.
         dm->exec(SqlDialect::lockTableForWrite(dm->backend(), QStringLiteral("t_client")));

@@ -318,7 +318,7 @@ void TfrmEmpEdit::Button1Click()
     const QVariantMap values = fieldValues();
     bool duplicate = false;
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         // Another client may store the same code between the check and the save: the table is
         // locked for writing and the code checked again inside the transaction.
         dm->exec(SqlDialect::lockTableForWrite(dm->backend(), QStringLiteral("t_employee")));

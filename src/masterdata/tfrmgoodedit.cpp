@@ -461,7 +461,7 @@ void TFrmGoodEdit::Button1Click()
     const double cost = ceEnterprice->value();
     bool duplicate = false;
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         // Two clients adding goods at once: the table is locked for writing and the code
         // checked again, so each save keeps a code of its own.
         dm->exec(SqlDialect::lockTableForWrite(dm->backend(), QStringLiteral("t_goods")));

@@ -28,7 +28,7 @@ TypeTreeStore::TypeTreeStore(TdmData &dm, const QString &kind) : m_dm(dm), m_kin
 
 QString TypeTreeStore::addType(const QString &parentCode, const QString &name, const QString &path)
 {
-    DbTransaction t(m_dm);
+    DbTransaction t(m_dm, DbTransaction::Mode::Write);
     m_dm.exec(SqlDialect::lockTableForWrite(m_dm.backend(), QStringLiteral("t_treecode")));
     const std::optional<QString> code = TypeTree::NextTypeCode(m_dm, parentCode, m_kind, 2);
     if (!code)

@@ -6,10 +6,15 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-#include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 
 GridLineModel::GridLineModel(QObject *parent) : GridDataModel(parent) {}
 
@@ -302,6 +307,45 @@ QVariant boundValue(const QVariant &v)
     }
 }
 
+// The statements of one apply(): each distinct statement is prepared once and run for every
+// row it writes, its values bound by position.
+class PreparedStatements
+{
+public:
+    explicit PreparedStatements(const QSqlDatabase &db) : m_db(db) {}
+
+    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end()) {
+            auto q = std::make_unique<QSqlQuery>(m_db);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql))
+                throw DbError(q->lastError().text());
+            it = m_queries.emplace(sql, std::move(q)).first;
+        }
+        QSqlQuery &q = *it->second;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        return q;
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+};
+
+QString holders(qsizetype count)
+{
+    QString h;
+    h.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i)
+        h += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return h;
+}
+
 } // namespace
 
 void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyField, const QStringList &columns,
@@ -315,8 +359,11 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
 
     // The written columns: the listed fields (not the key, not a fixed one), then the fixed ones.
     QStringList fixedNames;
-    for (const auto &f : fixed)
+    QVariantList fixedValues;
+    for (const auto &f : fixed) {
         fixedNames << checkedIdentifier(f.first);
+        fixedValues << boundValue(f.second);
+    }
     QList<int> written;
     QStringList writtenNames;
     for (const QString &c : columns) {
@@ -328,63 +375,51 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
         written << idx;
         writtenNames << c;
     }
+    const QStringList insertNames = writtenNames + fixedNames;
+    if (insertNames.isEmpty() && std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.state == RowState::Inserted; }))
+        throw DbError(QStringLiteral("no columns to insert into %1").arg(table));
+    const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                  .arg(table, insertNames.join(QStringLiteral(", ")), holders(insertNames.size()), keyField);
+    const QString deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField);
 
-    QSqlQuery q(dm.db());
+    PreparedStatements statements(dm.db());
     m_newKeys.clear();
     m_keyColumn = key;
     for (const Row &r : std::as_const(m_deleted)) {
         const QVariant k = r.original.value(key);
-        if (k.isNull())
-            continue;
-        dm.exec(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(table, keyField), {{QStringLiteral("key"), k}});
+        if (!k.isNull())
+            statements.run(deleteSql, {k});
     }
+    QVariantList values;
     for (const Row &r : std::as_const(m_rows)) {
+        values.clear();
         if (r.state == RowState::Changed) {
+            // Only the changed columns: a changed row shares its statement with every row
+            // changed in the same columns.
             QStringList sets;
-            SqlParams params;
             for (int i = 0; i < written.size(); ++i) {
                 const int c = written.at(i);
                 if (sameValue(r.values.at(c), r.original.value(c)))
                     continue;
-                const QString p = QStringLiteral("p%1").arg(i);
-                sets << QStringLiteral("%1 = :%2").arg(writtenNames.at(i), p);
-                params.append({p, boundValue(r.values.at(c))});
+                sets << writtenNames.at(i) + QStringLiteral(" = ?");
+                values << boundValue(r.values.at(c));
             }
-            for (int i = 0; i < fixed.size(); ++i) {
-                const QString p = QStringLiteral("f%1").arg(i);
-                sets << QStringLiteral("%1 = :%2").arg(fixed.at(i).first, p);
-                params.append({p, boundValue(fixed.at(i).second)});
+            for (int i = 0; i < fixedNames.size(); ++i) {
+                sets << fixedNames.at(i) + QStringLiteral(" = ?");
+                values << fixedValues.at(i);
             }
             if (sets.isEmpty())
                 continue;
-            params.append({QStringLiteral("key"), r.original.value(key)});
-            dm.exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key").arg(table, sets.join(QStringLiteral(", ")), keyField),
-                    params);
+            values << r.original.value(key);
+            statements.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
+                           values);
         } else if (r.state == RowState::Inserted) {
-            QStringList names;
-            QStringList holders;
-            SqlParams params;
-            for (int i = 0; i < written.size(); ++i) {
-                const QString p = QStringLiteral("p%1").arg(i);
-                names << writtenNames.at(i);
-                holders << QLatin1Char(':') + p;
-                params.append({p, boundValue(r.values.at(written.at(i)))});
-            }
-            for (int i = 0; i < fixed.size(); ++i) {
-                const QString p = QStringLiteral("f%1").arg(i);
-                names << fixed.at(i).first;
-                holders << QLatin1Char(':') + p;
-                params.append({p, boundValue(fixed.at(i).second)});
-            }
-            if (names.isEmpty())
-                throw DbError(QStringLiteral("no columns to insert into %1").arg(table));
-            dm.exec(q,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                        .arg(table, names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", ")), keyField),
-                    params);
+            for (const int c : std::as_const(written))
+                values << boundValue(r.values.at(c));
+            values += fixedValues;
+            QSqlQuery &q = statements.run(insertSql, values);
             if (q.next())
                 m_newKeys.insert(r.uid, q.value(0));
-            q.finish();
         }
     }
 }

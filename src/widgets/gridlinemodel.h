@@ -61,8 +61,9 @@ public:
     // Writes the changes with bound statements: deletes by key, updates the changed columns of
     // changed rows, inserts new rows (the key is left to the database). `columns` lists the
     // fields written (the key is never written); `fixed` gives values written into every
-    // inserted and changed row (for example the document code). Throws DbError on failure;
-    // the model is not changed, so the caller may roll back and try again.
+    // inserted and changed row (for example the document code). Each distinct statement is
+    // prepared once and run for every row it writes, bound by position. Throws DbError on
+    // failure; the model is not changed, so the caller may roll back and try again.
     void apply(TdmData &dm, const QString &table, const QString &keyField, const QStringList &columns,
                const SqlParams &fixed = {});
     // After the transaction of apply() committed: the rows become unchanged, inserted rows

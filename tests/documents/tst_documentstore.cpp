@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <memory>
+#include <vector>
+
 class TestDocumentStore : public QObject
 {
     Q_OBJECT
@@ -65,10 +68,51 @@ private slots:
         s.insertStatement = TestReceipt::kInsert;
         s.values = {{"MakeDate", Sql::date(QDate::currentDate())}, {"Maker", "m"}, {"Depot", "d"}, {"TotalPrice", 0.0},
                     {"Client", "c"}, {"date", Sql::date(QDate::currentDate())}, {"Amount", 0.0}};
+        QStringList linesWrittenFor;
+        s.writeLines = [&](const QString &c) { linesWrittenFor << c; };
         const QString stored = store.save(s);
         QVERIFY(stored != shown);
         QCOMPARE(stored.left(11), shown.left(11));
         QCOMPARE(dm.QueryInt("select count(*) from depotM"), 2);
+        // The code is settled before the lines are written: they are written once, under it.
+        QCOMPARE(linesWrittenFor, QStringList{stored});
+    }
+
+    // A code that the series cannot get past (a row of another kind holds the next number)
+    // fails the save as a code clash, never as a connection failure, and stores nothing.
+    void clashThatPersistsNamesItself()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        DocumentStore store(dm, DocKind::Receipt);
+        const QString head = "CGD" + QDate::currentDate().toString("yyyyMMdd");
+        dm.exec("insert into depotM (F_Code, F_Flag, F_OperFlag) values (:c, 1, 1)", {{"c", head + "001"}});
+        dm.exec("insert into depotM (F_Code, F_Flag, F_OperFlag) values (:c, 0, 0)", {{"c", head + "002"}});
+        DocumentStore::Save s;
+        s.code = head + "001";
+        s.insertStatement = TestReceipt::kInsert;
+        s.values = {{"MakeDate", Sql::date(QDate::currentDate())}, {"Maker", "m"}, {"Depot", "d"}, {"TotalPrice", 0.0},
+                    {"Client", "c"}, {"date", Sql::date(QDate::currentDate())}, {"Amount", 0.0}};
+        int lineWrites = 0;
+        s.writeLines = [&](const QString &) { ++lineWrites; };
+        try {
+            store.save(s);
+            QFAIL("the save went through");
+        } catch (const DocumentSaveError &e) {
+            QCOMPARE(e.failure(), DocumentSaveError::Failure::CodeClash);
+        }
+        QCOMPARE(lineWrites, 0);
+        QCOMPARE(dm.QueryInt("select count(*) from depotM"), 2);
+
+        // A statement the database refuses is a database failure.
+        s.insertStatement = "insert into depotM (F_Code, F_NoSuchColumn) values (:Code, 1)";
+        s.values.clear();
+        try {
+            store.save(s);
+            QFAIL("the save went through");
+        } catch (const DocumentSaveError &e) {
+            QCOMPARE(e.failure(), DocumentSaveError::Failure::Database);
+        }
     }
 
     void removeAuditUnaudit()
@@ -156,6 +200,54 @@ private slots:
         QCOMPARE(dm.QueryInt("select count(distinct F_Code) from depotM"), 45);
         QCOMPARE(dm.QueryInt("select count(*) from depotD"), 225);
         QCOMPARE(dm.QueryInt("select count(*) from depotM m where (select count(*) from depotD d where d.F_Code = m.F_Code) <> 5"), 0);
+    }
+
+    // Eight desks saving 50 receipts each at once, of 1 to 100 lines (one desk only 100-line
+    // receipts, one only single lines): every save goes through on its first call, no code is
+    // given twice and every line is stored under its receipt.
+    void eightDesksOfMixedLengthsAllSave()
+    {
+        REQUIRE_TEST_DB(t);
+        QTemporaryDir cfg;
+        t.writeConfig(cfg.path());
+        const QStringList lengths{"100", "1", "1-100", "1-100", "1-100", "1-100", "1-100", "1-100"};
+        std::vector<std::unique_ptr<QProcess>> desks;
+        for (int d = 0; d < int(lengths.size()); ++d) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QCoreApplication::applicationDirPath() + "/doc_save_client",
+                     {cfg.path(), "50", lengths.at(d), "0", QString::number(d)});
+            desks.push_back(std::move(p));
+        }
+        QHash<QString, int> printed; // code -> lines, as the desks reported them
+        for (const auto &p : desks) {
+            QVERIFY(p->waitForFinished(300000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            const QStringList out = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(out.size(), 51);
+            for (const QString &line : out.mid(1)) {
+                const QStringList f = line.split(' ');
+                QVERIFY2(!printed.contains(f.at(0)), qPrintable("code given twice: " + f.at(0)));
+                printed.insert(f.at(0), f.at(1).toInt());
+            }
+        }
+        TdmData &dm = t.dm();
+        QCOMPARE(printed.size(), 400);
+        QCOMPARE(dm.QueryInt("select count(*) from depotM"), 400);
+        QCOMPARE(dm.QueryInt("select count(distinct F_Code) from depotM"), 400);
+        int lines = 0;
+        for (int n : std::as_const(printed))
+            lines += n;
+        QCOMPARE(dm.QueryInt("select count(*) from depotD"), lines);
+        QSqlQuery q = dm.newQuery();
+        QVERIFY(dm.OpenQuery("select m.F_Code, m.F_date, (select count(*) from depotD d where d.F_Code = m.F_Code) "
+                             "from depotM m", q));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            QVERIFY2(printed.contains(code), qPrintable(code));
+            QCOMPARE(q.value(2).toInt(), printed.value(code));
+            // The code carries the day the receipt was entered.
+            QCOMPARE(code.mid(3, 8), Sql::toDate(q.value(1)).toString("yyyyMMdd"));
+        }
     }
 
     // A client killed in the middle of a save leaves either the whole receipt or nothing.

@@ -588,6 +588,29 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w->mode(), Mode::Browse);
     }
+
+    // A code the series cannot get past (a row of another kind holds it) fails the save with
+    // the code clash named, not a connection failure; the receipt stays as entered.
+    void codeClashNamesItself()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        seed(dm);
+        MessageScript messages;
+        auto w = openWindow();
+        click(w.get(), "tbNew");
+        const QString code = child<QLineEdit>(w.get(), "edtCode")->text();
+        child<QLineEdit>(w.get(), "cbeClient")->setText("供应商甲");
+        enterLines(w.get(), {{"G001", "3"}});
+        dm.exec("insert into depotM (F_Code, F_Flag, F_OperFlag) values (:c, 0, 0)", {{"c", code}});
+        click(w.get(), "tbSave");
+        QCOMPARE(messages.texts(), QStringList{"单据编号冲突，请重新保存"});
+        QCOMPARE(messages.shown().last().kind, 3);
+        QCOMPARE(w->mode(), Mode::New);
+        QCOMPARE(w->lines()->value(0, "F_GoodCode").toString(), QString("G001"));
+        QCOMPARE(dm.QueryInt("select count(*) from depotM"), 1);
+        QCOMPARE(dm.QueryInt("select count(*) from depotD"), 0);
+    }
 };
 
 QTEST_MAIN(TestReceiptWindow)
