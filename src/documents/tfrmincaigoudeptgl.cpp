@@ -1,6 +1,8 @@
 #include "tfrmincaigoudeptgl.h"
 
 #include "documentlinegrid.h"
+#include "documentlinemodel.h"
+#include "tdlgcgddxz.h"
 
 #include "data/depotfilter.h"
 #include "data/session.h"
@@ -53,7 +55,15 @@ TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
     goods->setObjectName(QStringLiteral("actGoods"));
     connect(goods, &QAction::triggered, this, &TFrmInCaiGouDeptGl::openGoodsDialog);
     addEditModeAction(goods);
+    actCgd = new QAction(QStringLiteral("采购订单"), this);
+    actCgd->setObjectName(QStringLiteral("actCgd"));
+    actCgd->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(actCgd, &QAction::triggered, this, &TFrmInCaiGouDeptGl::actCgdExecute);
+    addEditModeAction(actCgd);
+    addLineButton(actCgd);
+
     addPopupAction(goods);
+    addPopupAction(actCgd);
     addPopupAction(actAdd());
     addPopupAction(actDel());
     addPopupSeparator();
@@ -150,6 +160,39 @@ void TFrmInCaiGouDeptGl::cbeClientButtonClick()
     dlg.setKind(0);
     DispFormPos(&dlg, 1);
     cbeClient->setText(dlg.Select(cbeClient->text()));
+}
+
+void TFrmInCaiGouDeptGl::actCgdExecute()
+{
+    if (mode() == Mode::Browse)
+        return;
+    lineGrid()->commitEdit();
+    const QString supplier = cbeClient->text().trimmed();
+    if (supplier.isEmpty()) {
+        ShowMess(QStringLiteral("采购供应商不能为空，请选择！"), MessNotice, this);
+        cbeClient->setFocus();
+        return;
+    }
+    TDlgCgddXz dlg(this);
+    dlg.setSupplier(supplier);
+    dlg.setMode(TDlgCgddXz::ToReceipt);
+    dlg.setTarget(this);
+    DispFormPos(&dlg, 1);
+    dlg.run();
+}
+
+QList<std::pair<QString, QString>> TFrmInCaiGouDeptGl::orderPickLines() const
+{
+    return OrderPickTarget::linesOf(*lines());
+}
+
+void TFrmInCaiGouDeptGl::fillFromOrder(const QString &supplier, const QString &oldCode, const QString &employee)
+{
+    if (mode() == Mode::Browse)
+        return;
+    cbeClient->setText(supplier);
+    edtOLDcode->setText(oldCode);
+    cbbEmpName->setEditText(employee);
 }
 
 QList<GridColumn> TFrmInCaiGouDeptGl::designedLineColumns() const

@@ -1,0 +1,90 @@
+#include "orderexecution.h"
+
+#include "data/dberror.h"
+#include "data/sqldialect.h"
+#include "data/tdmdata.h"
+
+namespace OrderExecution {
+
+namespace {
+
+// One source of quantities: the order lines themselves, or the receipt (flag 1) and return
+// (flag -1) lines that name an order. `slot` says which of the three sums the line feeds.
+QString sourceSelect(RowKey key, bool orders, int slot, const QString &condition)
+{
+    const QString description = key == RowKey::OrderLine
+                                    ? QStringLiteral("d.F_GoodName as F_name, d.F_Type as F_type, d.F_Spec as F_spec, "
+                                                     "d.F_Unit as F_unit, d.F_Price as F_price, ")
+                                    : QString();
+    QString quantities;
+    for (int i = 0; i < 3; ++i)
+        quantities += (i ? QStringLiteral(", ") : QString())
+                      + (i == slot ? QStringLiteral("coalesce(d.F_Amount,0)") : QStringLiteral("0"))
+                      + QStringLiteral(" as q%1").arg(i);
+    if (orders)
+        return QStringLiteral("select m.F_Code as F_OLDcode, d.F_GoodCode as F_code, %1%2 "
+                              "from ddDepotD d join ddDepotM m on d.F_Code = m.F_Code "
+                              "where m.F_Flag = 1%3")
+            .arg(description, quantities, condition);
+    return QStringLiteral("select d.F_JHcode as F_OLDcode, d.F_GoodCode as F_code, %1%2 "
+                          "from depotD d join depotM m on d.F_Code = m.F_Code "
+                          "where d.F_JHcode <> '' and m.F_Flag = %3%4")
+        .arg(description, quantities, slot == 1 ? QStringLiteral("1") : QStringLiteral("-1"), condition);
+}
+
+} // namespace
+
+Scope supplierScope(const QString &supplier, const QString &orderCodePrefix)
+{
+    Scope s;
+    const QString esc = SqlDialect::likeEscape();
+    s.orders.text = QStringLiteral(" and m.F_Client like :supplier") + esc;
+    s.deliveries.text = s.orders.text;
+    const SqlParams supplierValue{{QStringLiteral("supplier"), SqlDialect::escapeLike(supplier) + QLatin1Char('%')}};
+    s.orders.params = supplierValue;
+    s.deliveries.params = supplierValue;
+    if (!orderCodePrefix.isEmpty()) {
+        s.orders.text += QStringLiteral(" and m.F_Code like :orderPrefix") + esc;
+        s.deliveries.text += QStringLiteral(" and d.F_JHcode like :orderPrefix") + esc;
+        const std::pair<QString, QVariant> prefix{QStringLiteral("orderPrefix"),
+                                                  SqlDialect::escapeLike(orderCodePrefix) + QLatin1Char('%')};
+        s.orders.params.append(prefix);
+        s.deliveries.params.append(prefix);
+    }
+    return s;
+}
+
+QList<SqlStatement> buildSteps(const Scope &scope)
+{
+    const bool line = scope.key == RowKey::OrderLine;
+    const QString keyColumns = line ? QStringLiteral("F_OLDcode, F_code, F_name, F_type, F_spec, F_unit, F_price")
+                                    : QStringLiteral("F_OLDcode, F_code");
+    // The three sources in one pass, summed per key: ordered, received, returned, and the
+    // outstanding quantity ordered - received + returned.
+    const QString sources = sourceSelect(scope.key, true, 0, scope.orders.text) + QStringLiteral(" union all ")
+                            + sourceSelect(scope.key, false, 1, scope.deliveries.text) + QStringLiteral(" union all ")
+                            + sourceSelect(scope.key, false, 2, scope.deliveries.text);
+    SqlStatement fill;
+    fill.sql = QStringLiteral("insert into tempDdGood (%1, F_yinWg, F_yiWg, F_yiTH, F_weiWg, F_flag) "
+                              "select %1, sum(q0), sum(q1), sum(q2), sum(q0 - q1 + q2), 1 from (%2) x group by %1")
+                   .arg(keyColumns, sources);
+    fill.params = scope.orders.params;
+    for (const auto &p : scope.deliveries.params) {
+        bool known = false;
+        for (const auto &o : std::as_const(fill.params))
+            known = known || o.first.compare(p.first, Qt::CaseInsensitive) == 0;
+        if (!known)
+            fill.params.append(p);
+    }
+    return {{QStringLiteral("delete from tempDdGood"), {}}, fill};
+}
+
+void build(TdmData &dm, const Scope &scope)
+{
+    DbTransaction tx(dm);
+    for (const SqlStatement &s : buildSteps(scope))
+        dm.exec(s.sql, s.params);
+    tx.commit();
+}
+
+} // namespace OrderExecution
