@@ -6,6 +6,8 @@
 #include "data/sqldialect.h"
 #include "widgets/griddatamodel.h"
 
+#include <algorithm>
+
 namespace {
 // How many lines one statement adds to the exclusion list.
 constexpr int kExclusionsPerStatement = 200;
