@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -148,11 +148,19 @@ void TDlgCgddXz::buildUi()
     connect(m_grid->viewModel(), &QAbstractItemModel::modelReset, this, &TDlgCgddXz::placeChooseButton);
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgCgddXz::placeChooseButton);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TDlgCgddXz::placeChooseButton);
-    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    connect(f2, &QShortcut::activated, this, [this] {
+}
+
+void TDlgCgddXz::keyPressEvent(QKeyEvent *event)
+{
+    // F2 picks while the floating button shows; the grid and the filter boxes leave the key to
+    // the dialog.
+    if (event->key() == Qt::Key_F2 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (btnSLT->isVisible())
             chooseCurrent();
-    });
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TDlgCgddXz::showEvent(QShowEvent *event)

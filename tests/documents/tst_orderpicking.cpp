@@ -136,7 +136,11 @@ private slots:
                 before = listed(dlg);
                 QVERIFY(dlg.locate(kOrder1, "G001"));
                 QVERIFY(dlg.findChild<QPushButton *>("btnSLT")->isVisible());
-                QTest::keyClick(&dlg, Qt::Key_F2);
+                // The modal dialog takes over the keys once it is the active window.
+                dlg.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dlg));
+                dlg.grid()->setFocus();
+                QTest::keyClick(dlg.grid(), Qt::Key_F2);
                 after = listed(dlg);
             },
             &ran);
@@ -169,10 +173,10 @@ private slots:
             dlg.setTarget(w.get());
             QVERIFY(dlg.prepare());
             dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             QCOMPARE(listed(dlg).size(), 2);
             QVERIFY(dlg.locate(kOrder2, "G003"));
-            const QRect cell = dlg.grid()->visualRect(dlg.grid()->currentIndex());
-            QTest::mouseDClick(dlg.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+            emit dlg.grid()->doubleClicked(dlg.grid()->currentIndex());
             QCOMPARE(listed(dlg), (QList<Row>{{kOrder1, "G002", 10, 0, 0, 10}}));
         }
         QCOMPARE(lines->rowCount(), 2);

@@ -90,7 +90,7 @@ private slots:
         child<QLineEdit>(w, "cbeClient")->setText("供应商甲");
         child<QComboBox>(w, "cbbEmpName")->setEditText("张三");
         QTest::keyClicks(child<QLineEdit>(w, "edtOldCode"), "PO-7");
-        DataGrid *grid = w->lineGrid();
+        DocumentLineGrid *grid = w->lineGrid();
         grid->setFocus();
         typeCell(grid, "G001");
         // An order line takes only the description of the goods, priced from the last order.
@@ -107,6 +107,11 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"商品\"NOPE\"不存在，请检查输入？"});
         QCOMPARE(grid->currentFieldName(), QString("F_GoodCode"));
         messages.clear();
+        // The line keeps the unknown code until it is deleted (at once in an order).
+        QCOMPARE(w->lines()->rowCount(), 3);
+        QTest::keyClick(grid, Qt::Key_F10);
+        QCOMPARE(w->lines()->rowCount(), 2);
+        QVERIFY(messages.shown().isEmpty());
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
         QCOMPARE(w->mode(), Mode::Browse);
@@ -163,6 +168,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "edtCode")->text(), code);
         QVERIFY(!child<QAction>(w, "actBill")->isEnabled());
         click(w, "tbCheck");
+        messages.clear();
         QCOMPARE(child<QLabel>(w, "Label22")->text(), QString("已审核"));
         QVERIFY(child<QAction>(w, "actBill")->isEnabled());
         QCOMPARE(dm.QueryInt("select F_CheckFlag from ddDepotM where F_Code = :c", {{"c", code}}), 1);

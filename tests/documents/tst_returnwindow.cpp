@@ -11,6 +11,7 @@
 #include "documents/tfrmoutcaigoudeptgl.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
+#include "widgets/gridresultmodel.h"
 
 #include <QAction>
 #include <QComboBox>
