@@ -3,9 +3,7 @@
 #include "goodsdocumentwindow.h"
 #include "orderpicktarget.h"
 
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
+class StockDocumentHeader;
 
 // "采购进货管理": the purchase receipts (depotM rows with F_Flag 1, lines in depotD) entered on
 // one day. Goods received from a supplier into a depot; lines by goods code, goods dialog or
@@ -43,14 +41,6 @@ protected:
     QList<GridColumn> designedLineColumns() const override;
 
 private:
-    void buildHeader();
-    void fillLists();
-
+    StockDocumentHeader *m_header;
     QAction *actCgd;
-    QDateEdit *dtpMakeDate;
-    QComboBox *cbbDepot;
-    QComboBox *cbbEmpName;
-    QLineEdit *cbeClient;
-    QLineEdit *edtOLDcode;
-    QPlainTextEdit *Mem;
 };

@@ -3,12 +3,11 @@
 #include "documentlinegrid.h"
 #include "documentlinemodel.h"
 #include "linecursor.h"
+#include "stockdocumentheader.h"
 #include "tdlgcgddxz.h"
 
-#include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "masterdata/tdlgcltxz.h"
 #include "platform/dispformpos.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
@@ -17,11 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 // The return's master row (F_Flag and F_OperFlag -1). An edit does not reach a return that
@@ -34,8 +29,6 @@ const QString kUpdate = QStringLiteral(
     "Update depotM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_Depot = :Depot,"
     "F_TotalPrice = :TotalPrice,F_EmpName = :EmpName,F_Mem = :Mem,F_Client = :Client,F_OldCode = :OldCode,"
     "F_date = :date,F_Amount = :Amount Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
-const QString kDepots = QStringLiteral("select F_name from t_code Where (F_name <> '' and F_type = 'depot') %1 order by F_ID");
-const QString kEmployees = QStringLiteral("select F_name from t_employee where (coalesce(F_Flag,0) = 0) order by F_ID");
 // What the supplier was invoiced and paid in all.
 const QString kInvoiced = QStringLiteral(
     "select sum(F_TotalPrice) from KPdepotM where F_CLTname = :client and coalesce(F_Flag,0) = -1");
@@ -45,12 +38,6 @@ const QString kPaid = QStringLiteral(
 // The commands of the invoice and payment windows.
 constexpr int kInvoiceCommand = 304;
 constexpr int kPaymentCommand = 305;
-
-QDate shownDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && d >= QDate(1901, 8, 14) ? d : QDate::currentDate();
-}
 } // namespace
 
 TFrmOutCaigouDeptGl::TFrmOutCaigouDeptGl(QWidget *parent)
@@ -58,8 +45,9 @@ TFrmOutCaigouDeptGl::TFrmOutCaigouDeptGl(QWidget *parent)
                           parent)
 {
     setObjectName(QStringLiteral("FrmOutCaigouDeptGl"));
-    buildHeader();
-    fillLists();
+    m_header = new StockDocumentHeader(headerBox(), codeBox(), lineGrid());
+    m_header->fillLists(dm());
+    connect(m_header, &StockDocumentHeader::supplierButtonClicked, this, &TFrmOutCaigouDeptGl::cbeClientButtonClick);
 
     actBill = new QAction(QStringLiteral("采购退货"), this);
     actBill->setObjectName(QStringLiteral("actBill"));
@@ -98,84 +86,16 @@ GoodsLineEntry::Rules TFrmOutCaigouDeptGl::lineRules()
     return r;
 }
 
-void TFrmOutCaigouDeptGl::buildHeader()
-{
-    QGroupBox *box = headerBox();
-    dtpMakeDate = new QDateEdit(QDate::currentDate(), box);
-    dtpMakeDate->setObjectName(QStringLiteral("dtpMakeDate"));
-    dtpMakeDate->setCalendarPopup(true);
-    dtpMakeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    auto combo = [box](const char *name) {
-        auto *c = new QComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    cbbDepot = combo("cbbDepot");
-    cbbEmpName = combo("cbbEmpName");
-    cbeClient = new QLineEdit(box);
-    cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    auto *pick = cbeClient->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cbeClientButton"));
-    pick->setToolTip(QStringLiteral("选择供应商"));
-    connect(pick, &QAction::triggered, this, &TFrmOutCaigouDeptGl::cbeClientButtonClick);
-    edtOLDcode = new QLineEdit(box);
-    edtOLDcode->setObjectName(QStringLiteral("edtOLDcode"));
-    Mem = new QPlainTextEdit(box);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(Mem->fontMetrics().height() * 3);
-
-    auto *g = new QGridLayout(box);
-    g->setContentsMargins(8, 6, 8, 6);
-    auto put = [&](int row, int col, const char *caption, QWidget *w, int span = 1) {
-        auto *l = new QLabel(QString::fromUtf8(caption), box);
-        l->setBuddy(w);
-        g->addWidget(l, row, col * 2);
-        g->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    put(0, 0, "单据编号：", codeBox());
-    put(0, 1, "开单日期：", dtpMakeDate);
-    put(0, 2, "采购仓库：", cbbDepot);
-    put(1, 0, "经 手 人：", cbbEmpName);
-    put(1, 1, "供 应 商：", cbeClient, 3);
-    put(2, 0, "原始单号：", edtOLDcode);
-    put(2, 1, "备    注：", Mem, 3);
-    for (int c : {1, 3, 5})
-        g->setColumnStretch(c, 1);
-    setTabOrder(dtpMakeDate, cbbDepot);
-    setTabOrder(cbbDepot, cbbEmpName);
-    setTabOrder(cbbEmpName, cbeClient);
-    setTabOrder(cbeClient, edtOLDcode);
-    setTabOrder(edtOLDcode, Mem);
-    setTabOrder(Mem, lineGrid());
-}
-
-void TFrmOutCaigouDeptGl::fillLists()
-{
-    const SqlFragment own = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    dm().FillComboList(kDepots.arg(own.text), cbbDepot, own.params);
-    if (cbbDepot->count() > 0)
-        cbbDepot->setCurrentIndex(0);
-    dm().FillComboList(kEmployees, cbbEmpName);
-    cbbEmpName->setCurrentIndex(-1);
-    cbbEmpName->setEditText(QString());
-}
-
 QString TFrmOutCaigouDeptGl::supplierText() const
 {
-    return cbeClient->text().trimmed();
+    return m_header->supplier();
 }
 
 void TFrmOutCaigouDeptGl::cbeClientButtonClick()
 {
     if (mode() == Mode::Browse)
         return;
-    TDlgCltXz dlg(this);
-    dlg.setKind(0);
-    DispFormPos(&dlg, 1);
-    cbeClient->setText(dlg.Select(cbeClient->text()));
+    m_header->pickSupplier(this);
 }
 
 QList<GridColumn> TFrmOutCaigouDeptGl::designedLineColumns() const
@@ -185,45 +105,28 @@ QList<GridColumn> TFrmOutCaigouDeptGl::designedLineColumns() const
 
 QWidget *TFrmOutCaigouDeptGl::firstHeaderField() const
 {
-    return dtpMakeDate;
+    return m_header->dtpMakeDate;
 }
 
 void TFrmOutCaigouDeptGl::showHeader(const GridDataModel &list, int row)
 {
     codeBox()->setText(list.value(row, QStringLiteral("F_Code")).toString());
-    dtpMakeDate->setDate(shownDate(list.value(row, QStringLiteral("F_MakeDate"))));
-    cbbDepot->setEditText(list.value(row, QStringLiteral("F_Depot")).toString());
-    cbbEmpName->setEditText(list.value(row, QStringLiteral("F_EmpName")).toString());
-    cbeClient->setText(list.value(row, QStringLiteral("F_Client")).toString());
-    edtOLDcode->setText(list.value(row, QStringLiteral("F_OldCode")).toString());
-    Mem->setPlainText(list.value(row, QStringLiteral("F_Mem")).toString());
+    m_header->show(list, row);
     // A missing entry date stays blank.
     showBottom(list, row, false);
 }
 
 void TFrmOutCaigouDeptGl::clearHeader(bool forNew)
 {
-    // The depot keeps its choice; a new return names its maker only when saved.
-    dtpMakeDate->setDate(QDate::currentDate());
-    cbeClient->clear();
-    cbbEmpName->setEditText(QString());
-    edtOLDcode->clear();
-    Mem->clear();
+    // A new return names its maker only when saved.
+    m_header->clear();
     clearBottom(forNew, true, false);
 }
 
 bool TFrmOutCaigouDeptGl::checkHeader()
 {
-    if (cbbDepot->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("进货仓库不能为空！"), MessNotice, this);
-        cbbDepot->setFocus();
+    if (!m_header->check(this))
         return false;
-    }
-    if (cbeClient->text().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("采购供应商不能为空！"), MessNotice, this);
-        cbeClient->setFocus();
-        return false;
-    }
     const QString entry = entryDateBox()->text().trimmed();
     if (!QDate::fromString(entry, QStringLiteral("yyyy-MM-dd")).isValid()) {
         ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
@@ -245,17 +148,13 @@ QString TFrmOutCaigouDeptGl::updateStatement() const
 
 SqlParams TFrmOutCaigouDeptGl::masterValues() const
 {
-    return {{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
-            {QStringLiteral("Maker"), Session::instance().sOperName},
-            {QStringLiteral("Auditer"), auditerBox()->text()},
-            {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
-            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
-            {QStringLiteral("EmpName"), cbbEmpName->currentText()},
-            {QStringLiteral("Mem"), Mem->toPlainText()},
-            {QStringLiteral("Client"), cbeClient->text().trimmed()},
-            {QStringLiteral("OldCode"), edtOLDcode->text().trimmed()},
-            {QStringLiteral("date"), entryDateBox()->text().trimmed()},
-            {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    SqlParams p = m_header->values();
+    p += SqlParams{{QStringLiteral("Maker"), Session::instance().sOperName},
+                   {QStringLiteral("Auditer"), auditerBox()->text()},
+                   {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
+                   {QStringLiteral("date"), entryDateBox()->text().trimmed()},
+                   {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    return p;
 }
 
 void TFrmOutCaigouDeptGl::dropEmptyLinesAtSave()
@@ -291,14 +190,10 @@ void TFrmOutCaigouDeptGl::actBillExecute()
     if (mode() == Mode::Browse)
         return;
     lineGrid()->commitEdit();
-    const QString supplier = cbeClient->text().trimmed();
-    if (supplier.isEmpty()) {
-        ShowMess(QStringLiteral("采购供应商不能为空，请选择！"), MessNotice, this);
-        cbeClient->setFocus();
+    if (!m_header->supplierForOrders(this))
         return;
-    }
     TDlgCgddXz dlg(this);
-    dlg.setSupplier(supplier);
+    dlg.setSupplier(m_header->supplier());
     dlg.setMode(TDlgCgddXz::ToReturn);
     dlg.setTarget(this);
     DispFormPos(&dlg, 1);
@@ -320,7 +215,7 @@ void TFrmOutCaigouDeptGl::negativeSettlement(DocKind kind)
     if (mode() != Mode::Browse || !shownAudited())
         return;
     const bool invoice = kind == DocKind::Invoice;
-    const QString supplier = cbeClient->text().trimmed();
+    const QString supplier = m_header->supplier();
     const double settled = dm().QueryFloat(invoice ? kInvoiced : kPaid, {{QStringLiteral("client"), supplier}});
     if (!dm().lastError().isEmpty())
         return;
@@ -340,5 +235,6 @@ void TFrmOutCaigouDeptGl::negativeSettlement(DocKind kind)
     QAction *command = Mdi::command(invoice ? kInvoiceCommand : kPaymentCommand);
     if (!command || !command->isVisible() || !Session::instance().bNew)
         return;
-    emit negativeSettlementRequested(kind, cbeClient->text(), cbbEmpName->currentText(), edtOLDcode->text(), -total);
+    emit negativeSettlementRequested(kind, m_header->cbeClient->text(), m_header->cbbEmpName->currentText(),
+                                     m_header->edtOLDcode->text(), -total);
 }

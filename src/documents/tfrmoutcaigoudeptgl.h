@@ -4,9 +4,7 @@
 #include "goodsdocumentwindow.h"
 #include "orderpicktarget.h"
 
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
+class StockDocumentHeader;
 
 // "采购退货管理": the purchase returns (depotM rows with F_Flag -1, lines in depotD) entered on
 // one day. Goods sent back to a supplier from a depot, entered as positive quantities; lines
@@ -58,17 +56,10 @@ protected:
     bool confirmLineDelete() override;
 
 private:
-    void buildHeader();
-    void fillLists();
     void negativeSettlement(DocKind kind);
 
+    StockDocumentHeader *m_header;
     QAction *actBill;
     QAction *Action1;
     QAction *Action2;
-    QDateEdit *dtpMakeDate;
-    QComboBox *cbbDepot;
-    QComboBox *cbbEmpName;
-    QLineEdit *cbeClient;
-    QLineEdit *edtOLDcode;
-    QPlainTextEdit *Mem;
 };
