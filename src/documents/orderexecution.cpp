@@ -8,28 +8,34 @@ namespace OrderExecution {
 
 namespace {
 
-// One source of quantities: the order lines themselves, or the receipt (flag 1) and return
-// (flag -1) lines that name an order. `slot` says which of the three sums the line feeds.
-QString sourceSelect(RowKey key, bool orders, int slot, const QString &condition)
+// The description columns of a row key, as selected from the lines d.
+QString descriptionColumns(RowKey key)
 {
-    const QString description = key == RowKey::OrderLine
-                                    ? QStringLiteral("d.F_GoodName as F_name, d.F_Type as F_type, d.F_Spec as F_spec, "
+    return key == RowKey::OrderLine ? QStringLiteral("d.F_GoodName as F_name, d.F_Type as F_type, d.F_Spec as F_spec, "
                                                      "d.F_Unit as F_unit, d.F_Price as F_price, ")
                                     : QString();
-    QString quantities;
-    for (int i = 0; i < 3; ++i)
-        quantities += (i ? QStringLiteral(", ") : QString())
-                      + (i == slot ? QStringLiteral("coalesce(d.F_Amount,0)") : QStringLiteral("0"))
-                      + QStringLiteral(" as q%1").arg(i);
-    if (orders)
-        return QStringLiteral("select m.F_Code as F_OLDcode, d.F_GoodCode as F_code, %1%2 "
-                              "from ddDepotD d join ddDepotM m on d.F_Code = m.F_Code "
-                              "where m.F_Flag = 1%3")
-            .arg(description, quantities, condition);
-    return QStringLiteral("select d.F_JHcode as F_OLDcode, d.F_GoodCode as F_code, %1%2 "
+}
+
+// The ordered quantities: the order lines themselves.
+QString orderedSelect(RowKey key, const QString &condition)
+{
+    return QStringLiteral("select m.F_Code as F_OLDcode, d.F_GoodCode as F_code, %1 "
+                          "coalesce(d.F_Amount,0) as q0, 0 as q1, 0 as q2 "
+                          "from ddDepotD d join ddDepotM m on d.F_Code = m.F_Code "
+                          "where m.F_Flag = 1%2")
+        .arg(descriptionColumns(key), condition);
+}
+
+// The received (receipts, F_Flag 1) and returned (returns, F_Flag -1) quantities: the lines
+// that name an order, in one pass over the receipts and returns.
+QString deliveredSelect(RowKey key, const QString &condition)
+{
+    return QStringLiteral("select d.F_JHcode as F_OLDcode, d.F_GoodCode as F_code, %1 "
+                          "0 as q0, case when m.F_Flag = 1 then coalesce(d.F_Amount,0) else 0 end as q1, "
+                          "case when m.F_Flag = -1 then coalesce(d.F_Amount,0) else 0 end as q2 "
                           "from depotD d join depotM m on d.F_Code = m.F_Code "
-                          "where d.F_JHcode <> '' and m.F_Flag = %3%4")
-        .arg(description, quantities, slot == 1 ? QStringLiteral("1") : QStringLiteral("-1"), condition);
+                          "where d.F_JHcode <> '' and m.F_Flag in (1, -1)%2")
+        .arg(descriptionColumns(key), condition);
 }
 
 } // namespace
@@ -61,9 +67,8 @@ QList<SqlStatement> buildSteps(const Scope &scope)
                                     : QStringLiteral("F_OLDcode, F_code");
     // The three sources in one pass, summed per key: ordered, received, returned, and the
     // outstanding quantity ordered - received + returned.
-    const QString sources = sourceSelect(scope.key, true, 0, scope.orders.text) + QStringLiteral(" union all ")
-                            + sourceSelect(scope.key, false, 1, scope.deliveries.text) + QStringLiteral(" union all ")
-                            + sourceSelect(scope.key, false, 2, scope.deliveries.text);
+    const QString sources = orderedSelect(scope.key, scope.orders.text) + QStringLiteral(" union all ")
+                            + deliveredSelect(scope.key, scope.deliveries.text);
     SqlStatement fill;
     fill.sql = QStringLiteral("insert into tempDdGood (%1, F_yinWg, F_yiWg, F_yiTH, F_weiWg, F_flag) "
                               "select %1, sum(q0), sum(q1), sum(q2), sum(q0 - q1 + q2), 1 from (%2) x group by %1")

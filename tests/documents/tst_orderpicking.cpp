@@ -326,6 +326,7 @@ private slots:
         seed(dm);
         OrderFixture::store(dm, 0, "CDD20240101001", "供应商甲", {{"G001", 1, 1}, {"G002", 1, 1}});
         OrderFixture::store(dm, 0, "CDD20240102001", "供应商甲", {{"G003", 1, 1}});
+        MessageScript messages; // a failure is recorded rather than shown
         auto w = newDocument<TFrmInCaiGouDeptGl>("供应商甲");
         TDlgCgddXz dlg(w.get());
         dlg.setSupplier("供应商甲");
@@ -353,6 +354,7 @@ private slots:
         OrderFixture::store(dm, 0, "CDD20240101003", "O'Hara%Z1", {{"G003", 1, 1}});
         OrderFixture::store(dm, 0, "CDD20240101004", "O'Hara%_2", {{"G005", 1, 1}});
         OrderFixture::store(dm, 1, "CGD20240101002", "O'HaraX_1", {{"G001", 5, 1, "CDD20240101001"}});
+        MessageScript messages;
         auto w = newDocument<TFrmInCaiGouDeptGl>(own);
         TDlgCgddXz dlg(w.get());
         dlg.setSupplier(own);
@@ -366,6 +368,7 @@ private slots:
         OrderFixture::store(dm, 0, "CDD20240101005", own + " 分店", {{"G002", 2, 1}});
         QVERIFY(dlg.prepare());
         QCOMPARE(listed(dlg), (QList<Row>{{"CDD20240101001", "G001", 1, 1, 0, 0}, {"CDD20240101005", "G002", 2, 0, 0, 2}}));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
     }
 
     // The figures as the execution statistics key them: per order and goods, whatever the price.
