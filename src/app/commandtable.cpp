@@ -9,7 +9,9 @@
 #include "masterdata/tfrmgoodgl.h"
 #include "masterdata/tfrmempman.h"
 #include "masterdata/tfrmtreecodeman.h"
+#include "documents/tfrmincaigouddgl.h"
 #include "documents/tfrmincaigoudeptgl.h"
+#include "documents/tfrmoutcaigoudeptgl.h"
 
 #include <QAction>
 
@@ -42,7 +44,9 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmGoodGl>(203, "基本资料", "货品资料管理"),
         Commands::modal<TFrmCodeMan>(204, "基本资料", "选项..."),
         Commands::modal<TFrmTreeCodeMan>(205, "基本资料", "货品类型设置", [](QWidget *p) { auto *d = new TFrmTreeCodeMan(p); d->SetUp(1); return d; }),
+        Commands::mdi<TFrmInCaigouDdGl>(301, "采购管理", "采购订单管理"),
         Commands::mdi<TFrmInCaiGouDeptGl>(302, "采购管理", "采购进货管理"),
+        Commands::mdi<TFrmOutCaigouDeptGl>(303, "采购管理", "采购退货管理"),
     };
     return rows;
 }

@@ -1,12 +1,12 @@
 #include "tfrmincaigoudeptgl.h"
 
 #include "documentlinegrid.h"
+#include "documentlinemodel.h"
+#include "stockdocumentheader.h"
+#include "tdlgcgddxz.h"
 
-#include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "forms/pickfield.h"
-#include "masterdata/tdlgcltxz.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
@@ -14,11 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 // The receipt's master row: lines are written first, then this row, in one transaction. An
@@ -31,15 +27,6 @@ const QString kUpdate = QStringLiteral(
     "Update depotM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_Depot = :Depot,"
     "F_TotalPrice = :TotalPrice,F_EmpName = :EmpName,F_Mem = :Mem,F_Client = :Client,F_OldCode = :OldCode,"
     "F_date = :date,F_Amount = :Amount Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
-// The operator's depots and the active employees.
-const QString kDepots = QStringLiteral("select F_name from t_code Where (F_name <> '' and F_type = 'depot') %1 order by F_ID");
-const QString kEmployees = QStringLiteral("select F_name from t_employee where (coalesce(F_Flag,0) = 0) order by F_ID");
-
-QDate shownDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && d >= QDate(1901, 8, 14) ? d : QDate::currentDate();
-}
 } // namespace
 
 TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
@@ -47,14 +34,23 @@ TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
                           parent)
 {
     setObjectName(QStringLiteral("FrmInCaiGouDeptGl"));
-    buildHeader();
-    fillLists();
+    m_header = new StockDocumentHeader(headerBox(), codeBox(), lineGrid());
+    m_header->fillLists(dm());
+    connect(m_header, &StockDocumentHeader::supplierButtonClicked, this, &TFrmInCaiGouDeptGl::cbeClientButtonClick);
 
     auto *goods = new QAction(QStringLiteral("货品资料"), this);
     goods->setObjectName(QStringLiteral("actGoods"));
     connect(goods, &QAction::triggered, this, &TFrmInCaiGouDeptGl::openGoodsDialog);
     addEditModeAction(goods);
+    actCgd = new QAction(QStringLiteral("采购订单"), this);
+    actCgd->setObjectName(QStringLiteral("actCgd"));
+    actCgd->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(actCgd, &QAction::triggered, this, &TFrmInCaiGouDeptGl::actCgdExecute);
+    addEditModeAction(actCgd);
+    addLineButton(actCgd);
+
     addPopupAction(goods);
+    addPopupAction(actCgd);
     addPopupAction(actAdd());
     addPopupAction(actDel());
     addPopupSeparator();
@@ -73,85 +69,45 @@ GoodsLineEntry::Rules TFrmInCaiGouDeptGl::lineRules()
     return r;
 }
 
-void TFrmInCaiGouDeptGl::buildHeader()
-{
-    QGroupBox *box = headerBox();
-    dtpMakeDate = new QDateEdit(QDate::currentDate(), box);
-    dtpMakeDate->setObjectName(QStringLiteral("dtpMakeDate"));
-    dtpMakeDate->setCalendarPopup(true);
-    dtpMakeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    cbbDepot = new QComboBox(box);
-    cbbDepot->setObjectName(QStringLiteral("cbbDepot"));
-    cbbDepot->setEditable(true);
-    cbbDepot->setInsertPolicy(QComboBox::NoInsert);
-    cbbEmpName = new QComboBox(box);
-    cbbEmpName->setObjectName(QStringLiteral("cbbEmpName"));
-    cbbEmpName->setEditable(true);
-    cbbEmpName->setInsertPolicy(QComboBox::NoInsert);
-    cbeClient = new QLineEdit(box);
-    cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    auto *pick = cbeClient->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cbeClientButton"));
-    pick->setToolTip(QStringLiteral("选择供应商"));
-    connect(pick, &QAction::triggered, this, &TFrmInCaiGouDeptGl::cbeClientButtonClick);
-    PickField::attach(cbeClient, pick);
-    edtOLDcode = new QLineEdit(box);
-    edtOLDcode->setObjectName(QStringLiteral("edtOLDcode"));
-    Mem = new QPlainTextEdit(box);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(Mem->fontMetrics().height() * 3);
-
-    auto *g = new QGridLayout(box);
-    g->setContentsMargins(8, 6, 8, 6);
-    auto put = [&](int row, int col, const char *caption, QWidget *w, int span = 1) {
-        auto *l = new QLabel(QString::fromUtf8(caption), box);
-        l->setBuddy(w);
-        g->addWidget(l, row, col * 2);
-        g->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    put(0, 0, "单据编号：", codeBox());
-    put(0, 1, "开单日期：", dtpMakeDate);
-    put(0, 2, "采购仓库：", cbbDepot);
-    put(1, 0, "经 手 人：", cbbEmpName);
-    put(1, 1, "供 应 商：", cbeClient, 3);
-    put(2, 0, "原始单号：", edtOLDcode);
-    put(2, 1, "备    注：", Mem, 3);
-    for (int c : {1, 3, 5})
-        g->setColumnStretch(c, 1);
-    // Enter and Tab go through the header in reading order.
-    setTabOrder(dtpMakeDate, cbbDepot);
-    setTabOrder(cbbDepot, cbbEmpName);
-    setTabOrder(cbbEmpName, cbeClient);
-    setTabOrder(cbeClient, edtOLDcode);
-    setTabOrder(edtOLDcode, Mem);
-    setTabOrder(Mem, lineGrid());
-}
-
-void TFrmInCaiGouDeptGl::fillLists()
-{
-    const SqlStatement own = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    dm().FillComboList(kDepots.arg(own.sql), cbbDepot, own.params);
-    if (cbbDepot->count() > 0)
-        cbbDepot->setCurrentIndex(0);
-    dm().FillComboList(kEmployees, cbbEmpName);
-    cbbEmpName->setCurrentIndex(-1);
-    cbbEmpName->setEditText(QString());
-}
-
 QString TFrmInCaiGouDeptGl::supplierText() const
 {
-    return cbeClient->text().trimmed();
+    return m_header->supplier();
 }
 
 void TFrmInCaiGouDeptGl::cbeClientButtonClick()
 {
     if (mode() == Mode::Browse)
         return;
-    TDlgCltXz dlg(this);
-    dlg.setKind(0);
+    m_header->pickSupplier(this);
+}
+
+void TFrmInCaiGouDeptGl::actCgdExecute()
+{
+    if (mode() == Mode::Browse)
+        return;
+    lineGrid()->commitEdit();
+    if (!m_header->supplierForOrders(this))
+        return;
+    TDlgCgddXz dlg(this);
+    dlg.setSupplier(m_header->supplier());
+    dlg.setMode(TDlgCgddXz::ToReceipt);
+    dlg.setTarget(this);
     DispFormPos(&dlg, 1);
-    cbeClient->setText(dlg.Select(cbeClient->text()));
+    dlg.run();
+}
+
+QList<std::pair<QString, QString>> TFrmInCaiGouDeptGl::orderPickLines() const
+{
+    return OrderPickTarget::linesOf(*lines());
+}
+
+void TFrmInCaiGouDeptGl::fillFromOrder(const QString &supplier, const QString &oldCode, const QString &employee)
+{
+    if (mode() == Mode::Browse)
+        return;
+    m_header->cbeClient->setText(supplier);
+    m_header->edtOLDcode->setText(oldCode);
+    m_header->cbbEmpName->setEditText(employee);
 }
 
 QList<GridColumn> TFrmInCaiGouDeptGl::designedLineColumns() const
@@ -161,44 +117,26 @@ QList<GridColumn> TFrmInCaiGouDeptGl::designedLineColumns() const
 
 QWidget *TFrmInCaiGouDeptGl::firstHeaderField() const
 {
-    return dtpMakeDate;
+    return m_header->dtpMakeDate;
 }
 
 void TFrmInCaiGouDeptGl::showHeader(const GridDataModel &list, int row)
 {
     codeBox()->setText(list.value(row, QStringLiteral("F_Code")).toString());
-    dtpMakeDate->setDate(shownDate(list.value(row, QStringLiteral("F_MakeDate"))));
-    cbbDepot->setEditText(list.value(row, QStringLiteral("F_Depot")).toString());
-    cbbEmpName->setEditText(list.value(row, QStringLiteral("F_EmpName")).toString());
-    cbeClient->setText(list.value(row, QStringLiteral("F_Client")).toString());
-    edtOLDcode->setText(list.value(row, QStringLiteral("F_OldCode")).toString());
-    Mem->setPlainText(list.value(row, QStringLiteral("F_Mem")).toString());
+    m_header->show(list, row);
     showBottom(list, row, true);
 }
 
 void TFrmInCaiGouDeptGl::clearHeader(bool forNew)
 {
-    // The depot keeps its choice.
-    dtpMakeDate->setDate(QDate::currentDate());
-    cbeClient->clear();
-    cbbEmpName->setEditText(QString());
-    edtOLDcode->clear();
-    Mem->clear();
+    m_header->clear();
     clearBottom(forNew, false, true);
 }
 
 bool TFrmInCaiGouDeptGl::checkHeader()
 {
-    if (cbbDepot->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("进货仓库不能为空！"), MessNotice, this);
-        cbbDepot->setFocus();
+    if (!m_header->check(this))
         return false;
-    }
-    if (cbeClient->text().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("采购供应商不能为空！"), MessNotice, this);
-        cbeClient->setFocus();
-        return false;
-    }
     // The entry date box can be typed into; only a real date is stored.
     const QString entry = entryDateBox()->text().trimmed();
     if (!QDate::fromString(entry, QStringLiteral("yyyy-MM-dd")).isValid()) {
@@ -221,15 +159,11 @@ QString TFrmInCaiGouDeptGl::updateStatement() const
 
 SqlParams TFrmInCaiGouDeptGl::masterValues() const
 {
-    return {{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
-            {QStringLiteral("Maker"), Session::instance().sOperName},
-            {QStringLiteral("Auditer"), auditerBox()->text()},
-            {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
-            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
-            {QStringLiteral("EmpName"), cbbEmpName->currentText()},
-            {QStringLiteral("Mem"), Mem->toPlainText()},
-            {QStringLiteral("Client"), cbeClient->text().trimmed()},
-            {QStringLiteral("OldCode"), edtOLDcode->text().trimmed()},
-            {QStringLiteral("date"), entryDateBox()->text().trimmed()},
-            {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    SqlParams p = m_header->values();
+    p += SqlParams{{QStringLiteral("Maker"), Session::instance().sOperName},
+                   {QStringLiteral("Auditer"), auditerBox()->text()},
+                   {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
+                   {QStringLiteral("date"), entryDateBox()->text().trimmed()},
+                   {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    return p;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "goodsdocumentwindow.h"
+#include "orderpicktarget.h"
 
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
+class StockDocumentHeader;
 
 // "采购进货管理": the purchase receipts (depotM rows with F_Flag 1, lines in depotD) entered on
 // one day. Goods received from a supplier into a depot; lines by goods code, goods dialog or
 // barcode, each priced from the last purchase.
-class TFrmInCaiGouDeptGl : public GoodsDocumentWindow
+class TFrmInCaiGouDeptGl : public GoodsDocumentWindow, public OrderPickTarget
 {
     Q_OBJECT
 public:
@@ -19,6 +18,15 @@ public:
     QString supplierText() const override;
     // The supplier selection dialog of the supplier box's button.
     void cbeClientButtonClick();
+    // "采购订单": lines from the supplier's purchase orders through the order picking dialog.
+    void actCgdExecute();
+    // The header of a receipt made from an order: supplier, source number and employee.
+    void fillFromOrder(const QString &supplier, const QString &oldCode, const QString &employee);
+
+    // OrderPickTarget
+    QString orderPickCode() const override { return currentCode(); }
+    QList<std::pair<QString, QString>> orderPickLines() const override;
+    void appendOrderLine(const QVariantMap &values) override { appendGoodsLine(values); }
 
     static GoodsLineEntry::Rules lineRules();
 
@@ -33,13 +41,6 @@ protected:
     QList<GridColumn> designedLineColumns() const override;
 
 private:
-    void buildHeader();
-    void fillLists();
-
-    QDateEdit *dtpMakeDate;
-    QComboBox *cbbDepot;
-    QComboBox *cbbEmpName;
-    QLineEdit *cbeClient;
-    QLineEdit *edtOLDcode;
-    QPlainTextEdit *Mem;
+    StockDocumentHeader *m_header;
+    QAction *actCgd;
 };

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "orderpickstatements.h"
+
+#include <QDialog>
+
+class DataGrid;
+class GridResultModel;
+class OrderPickTarget;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// "采购订单货品选择": the execution state of every order line of one supplier (ordered,
+// received, returned, outstanding), listed with filters; the rows the operator picks become
+// lines of the receipt (mode 1, the outstanding quantity) or of the return (mode 2, the
+// quantity received minus already returned) being edited. Lines already on that document are
+// not offered. The dialog stays open for further picks until it is closed.
+//
+//   TDlgCgddXz dlg(this);
+//   dlg.setSupplier(cbeClient->text().trimmed());
+//   dlg.setMode(TDlgCgddXz::ToReceipt);
+//   dlg.setTarget(this);                         // the window as an OrderPickTarget
+//   dlg.run();
+class TDlgCgddXz : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Mode { ToReceipt = OrderPickStatements::ToReceipt, ToReturn = OrderPickStatements::ToReturn };
+
+    explicit TDlgCgddXz(QWidget *parent = nullptr);
+    ~TDlgCgddXz() override;
+
+    void setMode(int mode) { m_mode = mode; }
+    int mode() const { return m_mode; }
+    void setSupplier(const QString &supplier) { m_supplier = supplier; }
+    void setTarget(OrderPickTarget *target) { m_target = target; }
+
+    // Builds the table, shows the dialog modally and returns when it is closed.
+    int run();
+    // The steps of run() before the dialog shows itself: the figures, the exclusion list and
+    // the list. False when the figures could not be computed (the failure was shown).
+    bool prepare();
+
+    // "查询" and the check boxes: the list with the filters. False when it failed.
+    bool listRows();
+    // Double-click, "选择(F2)", F2: the current row to the target document.
+    void chooseCurrent();
+
+    DataGrid *grid() const { return m_grid; }
+    GridResultModel *model() const { return m_model; }
+    int rowCount() const;
+    // Makes the row of this order and goods current; false when it is not listed.
+    bool locate(const QString &orderCode, const QString &goodsCode);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildUi();
+    void FormShow();
+    void pickType();
+    void rebuildExclusions();
+    bool open(const SqlStatement &statement);
+    void placeChooseButton();
+
+    int m_mode = ToReceipt;
+    QString m_supplier;
+    OrderPickTarget *m_target = nullptr;
+    SqlStatement m_last;
+    bool m_shown = false;
+
+    QLineEdit *edtJHcode;
+    QLineEdit *edtCode;
+    QLineEdit *edtName;
+    QLineEdit *edttype;
+    QToolButton *SpeedButton1;
+    QPushButton *BitBtn3;
+    QCheckBox *CheckBox1;
+    QCheckBox *CheckBox2;
+    QCheckBox *CheckBox3;
+    DataGrid *m_grid;
+    GridResultModel *m_model;
+    QPushButton *btnSLT;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+};
