@@ -4,6 +4,8 @@
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
 
+#include "gridlayoutsatstart.h"
+
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 
@@ -32,7 +34,6 @@ int runProgram(TdmData &dm)
     splash->show();
     splash->repaint();
     QApplication::processEvents();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenvar采购管理软件(网络版)"));
 
     const TdmData::CreateResult r = dm.DataModuleCreate(TdmData::appDir(), [&](const QString &text) {
         if (!text.isEmpty())
@@ -52,6 +53,7 @@ int runProgram(TdmData &dm)
     }
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    fillGridLayoutsAtStart(dm);
     // The main window exists before the login; it is shown after it.
     TFrmMain main;
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));

@@ -84,7 +84,8 @@ public:
     static QString appDir();
 
 signals:
-    void databaseError(const QString &text);
+    // A helper met a database failure: the database's text and the message the operator saw.
+    void databaseError(const QString &text, const QString &shown);
 
 private:
     bool run(QSqlQuery &query, const QString &statement, const SqlParams &params);

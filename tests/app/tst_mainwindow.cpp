@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -456,6 +457,10 @@ private slots:
         QCOMPARE(s.sPriceFmt, QString("￥,0.00##"));
         QCOMPARE(s.sTotalFmt, QString("￥,0.0"));
         QCOMPARE(main.windowTitle(), QString("Quenvar采购管理软件 v2.63(网络版)"));
+        // Maximised, with the whole frame (title bar included) on the screen.
+        QVERIFY(main.isMaximized());
+        QVERIFY(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        QVERIFY(main.screen()->availableGeometry().contains(main.normalGeometry()));
         QCOMPARE(main.statusText(0), QString(" 当前用户"));
         QCOMPARE(main.statusText(1), QString(" 系统管理员"));
         QCOMPARE(main.statusText(2), QString(" 当前日期时间"));
@@ -566,6 +571,9 @@ private slots:
         whenModal([](QWidget *w) {
             QCOMPARE(w->objectName(), QString("frmAboutInfo"));
             QCOMPARE(w->windowTitle(), QString("关于我们"));
+            // The whole text: never below the size the box asks for.
+            QVERIFY(w->width() >= std::min(w->sizeHint().width(), w->screen()->availableGeometry().width()));
+            QVERIFY(w->height() >= std::min(w->sizeHint().height(), w->screen()->availableGeometry().height()));
             w->findChild<QPushButton *>("btnOk")->click();
         });
         main.findChild<QAction *>("miAbout")->trigger();
