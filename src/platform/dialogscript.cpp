@@ -107,6 +107,7 @@ FileChoice saveFile(QWidget *parent, const QString &caption, const QString &prop
         dlg.setDirectory(proposed.absolutePath());
         dlg.selectFile(proposed.fileName());
     } else {
+        dlg.setDirectory(defaultFolder());
         dlg.selectFile(proposedName);
     }
     return run(dlg, filters, typeIndex);

@@ -76,8 +76,9 @@ QRect keepOnScreen(QRect client, const QMargins &m, const QRect &work)
     return frame.marginsRemoved(m);
 }
 
-// Watches a placed dialog: when the operator (through the window system) moved or resized it,
-// its size and position are remembered when it is hidden.
+// Watches a placed dialog: when the operator (through the window system) resized it or moved it
+// by more than the window manager's own adjustments, its size and position are remembered when
+// it is hidden.
 class PlacementKeeper : public QObject
 {
 public:
@@ -95,6 +96,8 @@ public:
         case QEvent::Show:
             m_shown = true;
             m_changed = false;
+            m_placedSize = m_form->size();
+            m_placedPos = m_form->pos();
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -103,7 +106,8 @@ public:
                 m_changed = true;
             break;
         case QEvent::Hide:
-            if (m_changed && !m_form->isMinimized() && !m_form->isMaximized())
+            if (m_changed && !m_form->isMinimized() && !m_form->isMaximized()
+                && (m_form->size() != m_placedSize || (m_form->pos() - m_placedPos).manhattanLength() > WmShift))
                 WindowSettings::saveDialogPlacement(m_key, m_form->size(), m_form->pos());
             m_shown = false;
             m_changed = false;
@@ -115,8 +119,12 @@ public:
     }
 
 private:
+    // How far a window manager may shift a window when it maps it.
+    static constexpr int WmShift = 40;
     QWidget *m_form;
     QString m_key;
+    QSize m_placedSize;
+    QPoint m_placedPos;
     bool m_shown = false;
     bool m_changed = false;
 };
@@ -177,11 +185,12 @@ QSize decorationAllowance()
 
 QSize requestedSize(const QWidget *form, const QRect &work)
 {
-    QSize size = form->sizeHint();
+    // A window without a layout has no size hint: it asks for the size it has.
+    QSize size = form->sizeHint().isValid() ? form->sizeHint() : form->size();
     if (form->testAttribute(Qt::WA_Resized))
         size = size.expandedTo(form->size());
     size = size.expandedTo(form->minimumSizeHint()).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
-    return size.boundedTo(work.marginsRemoved(frameMargins(form)).size());
+    return size.boundedTo(work.marginsRemoved(frameMargins(form)).size()).expandedTo(QSize(1, 1));
 }
 
 QString placementKey(const QWidget *form)

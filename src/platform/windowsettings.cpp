@@ -11,7 +11,13 @@ namespace WindowSettings {
 
 namespace {
 
-// Values of a run in test mode.
+// In memory only: in Qt's test mode, or when the environment asks for it (the test programs).
+bool inMemory()
+{
+    return QStandardPaths::isTestModeEnabled() || qEnvironmentVariable("PM_WINDOW_SETTINGS") == QLatin1String("memory");
+}
+
+// Values of a run kept in memory.
 QHash<QString, QVariant> &memory()
 {
     static QHash<QString, QVariant> values;
@@ -20,7 +26,7 @@ QHash<QString, QVariant> &memory()
 
 QVariant read(const QString &key)
 {
-    if (QStandardPaths::isTestModeEnabled())
+    if (inMemory())
         return memory().value(key);
     QSettings s(fileName(), QSettings::IniFormat);
     return s.value(key);
@@ -28,7 +34,7 @@ QVariant read(const QString &key)
 
 void write(const QString &key, const QVariant &value)
 {
-    if (QStandardPaths::isTestModeEnabled()) {
+    if (inMemory()) {
         memory().insert(key, value);
         return;
     }
@@ -47,7 +53,7 @@ QString key(const char *group, const QString &windowClass, const char *name)
 
 QString fileName()
 {
-    if (QStandardPaths::isTestModeEnabled())
+    if (inMemory())
         return QString();
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("purchase/windows.ini"));
@@ -85,7 +91,7 @@ void saveChildMaximized(const QString &windowClass, bool maximized)
 void clear()
 {
     memory().clear();
-    if (!QStandardPaths::isTestModeEnabled()) {
+    if (!inMemory()) {
         QSettings s(fileName(), QSettings::IniFormat);
         s.clear();
     }

@@ -6,8 +6,9 @@
 
 // The operator's window preferences, kept per window class in the user's settings (an INI file
 // in the user's configuration folder, never in Config.ini): the size and position of dialogs
-// and whether an MDI child was last used maximised. While Qt's standard-paths test mode is on,
-// the values live in memory only, so test runs never leave preferences behind.
+// and whether an MDI child was last used maximised. While Qt's standard-paths test mode is on, or
+// PM_WINDOW_SETTINGS=memory is set (as for the test programs), the values live in memory only,
+// so test runs never leave preferences behind.
 namespace WindowSettings {
 
 struct Placement {

@@ -327,6 +327,18 @@ void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString 
     preview.setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("打印预览") : title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [grid, o, &preview](QPrinter *p) {
         BusyJob job(preview.isVisible() ? &preview : grid->window(), QStringLiteral("正在准备打印页面..."));
+        // Printing to a PDF file writes our own PDF, whose text can be searched and copied.
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty()) {
+            QString error;
+            if (!GridPrinter::renderPdf(*grid, o, p->outputFileName(), &error, nullptr, &job)) {
+                job.end();
+                if (!job.cancelled())
+                    ShowMess(QStringLiteral("导出失败：") + error, MessError, &preview);
+                return;
+            }
+            job.finish(QStringLiteral("已导出 ") + QFileInfo(p->outputFileName()).fileName());
+            return;
+        }
         GridPrinter gp(*grid, o);
         gp.print(p, &job);
     });

@@ -572,9 +572,11 @@ private slots:
             QCOMPARE(w->objectName(), QString("frmAboutInfo"));
             QCOMPARE(w->windowTitle(), QString("关于我们"));
             // The whole text: never below the size the box asks for.
-            QVERIFY(w->width() >= std::min(w->sizeHint().width(), w->screen()->availableGeometry().width()));
-            QVERIFY(w->height() >= std::min(w->sizeHint().height(), w->screen()->availableGeometry().height()));
+            const QSize wanted = w->sizeHint().boundedTo(w->maximumSize()).boundedTo(w->screen()->availableGeometry().size());
+            const QSize shown = w->size();
             w->findChild<QPushButton *>("btnOk")->click();
+            QVERIFY2(shown.width() >= wanted.width() && shown.height() >= wanted.height(),
+                     qPrintable(QStringLiteral("%1x%2 < %3x%4").arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height())));
         });
         main.findChild<QAction *>("miAbout")->trigger();
     }

@@ -113,6 +113,19 @@ private slots:
         QVERIFY(work().contains(dlg.frameGeometry()));
     }
 
+    void dialogsWithoutLayoutKeepTheirSize()
+    {
+        QDialog sized;
+        sized.resize(300, 200);
+        DispFormPos(&sized, 1);
+        QCOMPARE(sized.size(), QSize(300, 200));
+        QDialog plain;
+        const QSize before = plain.size();
+        DispFormPos(&plain, 1);
+        QVERIFY(!plain.size().isEmpty());
+        QCOMPARE(plain.size(), before.boundedTo(work().size()));
+    }
+
     void dialogsCentredOnTheMainWindow()
     {
         QMainWindow main;
