@@ -190,6 +190,9 @@ QSize requestedSize(const QWidget *form, const QRect &work)
     if (form->testAttribute(Qt::WA_Resized))
         size = size.expandedTo(form->size());
     size = size.expandedTo(form->minimumSizeHint()).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+    // Wrapped texts need the height their width gives them.
+    if (const QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(std::min(std::max(size.height(), layout->totalHeightForWidth(size.width())), form->maximumHeight()));
     return size.boundedTo(work.marginsRemoved(frameMargins(form)).size()).expandedTo(QSize(1, 1));
 }
 

@@ -16,6 +16,7 @@
 #include "app/tfrmmain.h"
 #include "app/tfrmoperlogin.h"
 #include "data/demodata.h"
+#include "platform/qttranslations.h"
 #include "platform/showmess.h"
 
 #include <QAbstractButton>
@@ -173,6 +174,7 @@ void driveWindow(QWidget *window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    loadQtTranslations(app);   // as the program does
     if (argc < 2) {
         std::fprintf(stderr, "usage: shell_screenshot <out-folder>\n");
         return 2;
