@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "gridlayoutsatstart.h"
 #include "tfrmmain.h"
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
@@ -47,7 +48,6 @@ int runProgram(TdmData &dm)
     splash->show();
     splash->repaint();
     QApplication::processEvents();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenvar采购管理软件(网络版)"));
 
     const TdmData::CreateResult r = dm.DataModuleCreate(TdmData::appDir(), [&](const QString &text) {
         if (!text.isEmpty())
@@ -82,6 +82,7 @@ int runProgram(TdmData &dm)
         ShowMess(QStringLiteral("网格设置升级失败：") + error, MessError);
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    fillGridLayoutsAtStart(dm);
     // The main window exists before the login; it is shown after it.
     TFrmMain main;
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));

@@ -302,31 +302,8 @@ bool DatabaseInstaller::createContent(QSqlDatabase &db, const Options &options, 
                  error))
             return fail();
 
-    QString lastLayout;
-    int order = 0;
-    for (const GridSeedColumn &g : gridLayoutSeeds()) {
-        if (lastLayout != QLatin1String(g.layout)) {
-            lastLayout = QLatin1String(g.layout);
-            order = 0;
-        }
-        if (!run(db,
-                 QStringLiteral("INSERT INTO cfg_Grid (F_name, F_fieldname, F_caption, F_width, F_visible, "
-                                "F_readonly, F_order, F_alignment, F_displayFormat, F_footerValue, F_footerType) "
-                                "VALUES (:n, :f, :c, :w, :v, :r, :o, :a, :d, :fv, :ft)"),
-                 {{QStringLiteral("n"), s(g.layout)},
-                  {QStringLiteral("f"), s(g.field)},
-                  {QStringLiteral("c"), s(g.caption)},
-                  {QStringLiteral("w"), g.width},
-                  {QStringLiteral("v"), g.visible ? 1 : 0},
-                  {QStringLiteral("r"), g.readOnly ? 1 : 0},
-                  {QStringLiteral("o"), order++},
-                  {QStringLiteral("a"), g.alignment},
-                  {QStringLiteral("d"), s(g.displayFormat ? g.displayFormat : "")},
-                  {QStringLiteral("fv"), s(g.footerValue ? g.footerValue : "")},
-                  {QStringLiteral("ft"), g.footerType}},
-                 error))
-            return fail();
-    }
+    if (!writeGridLayoutSeeds(db, {}, nullptr, error))
+        return fail();
 
     if (!db.commit()) {
         if (error)

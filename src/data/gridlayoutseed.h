@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
 
 // The designed column layouts of the program's grids, written into cfg_Grid when a database
-// is created (the program only reads and updates those rows). Each window adds its layout to
-// the table in gridlayoutseed.cpp.
+// is created and, at every start, for the layouts a database still lacks (a database made
+// before a window existed). The program otherwise only reads and updates those rows. Each
+// window's layout is a block of the table in gridlayoutseed.cpp.
 struct GridSeedColumn {
     const char *layout;       // layout name, lower case
     const char *field;
@@ -19,3 +24,15 @@ struct GridSeedColumn {
 };
 
 const QList<GridSeedColumn> &gridLayoutSeeds();
+
+// The layout names of the table, lower case, in table order.
+QStringList gridLayoutNames();
+
+// Inserts the rows of every layout whose lower-case name is not in `skip`. Runs inside the
+// caller's transaction, if any.
+bool writeGridLayoutSeeds(QSqlDatabase db, const QSet<QString> &skip, int *written, QString *error);
+
+// Writes the layouts that have no row at all in cfg_Grid, in one transaction. A layout with
+// rows (seeded earlier or saved by the operator) is never touched, so running it again
+// changes nothing.
+bool fillMissingGridLayouts(QSqlDatabase db, int *written = nullptr, QString *error = nullptr);

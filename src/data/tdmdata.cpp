@@ -288,7 +288,7 @@ bool TdmData::DeleteByID(const QString &table, qint64 id)
     if (!ident.match(table).hasMatch() || !run(*m_qryPub, QStringLiteral("delete from %1 where F_ID = :id").arg(table), {{QStringLiteral("id"), id}})) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("invalid table name");
-        emit databaseError(m_lastError);
+        emit databaseError(m_lastError, MsgDeleteFailed);
         ShowMess(MsgDeleteFailed, MessError);
         return false;
     }
@@ -300,7 +300,7 @@ bool TdmData::ExecCommand(const QString &statement, const SqlParams &params)
     if (!m_qryPub)
         resetQueries();
     if (!run(*m_qryPub, statement, params)) {
-        emit databaseError(m_lastError);
+        emit databaseError(m_lastError, MsgOperationFailed);
         ShowMess(MsgOperationFailed, MessError);
         return false;
     }
@@ -313,7 +313,7 @@ QVariant TdmData::firstValue(const QString &select, const SqlParams &params, boo
         resetQueries();
     *ok = run(*m_qryTemp, select, params);
     if (!*ok) {
-        emit databaseError(m_lastError);
+        emit databaseError(m_lastError, MsgOperationFailed);
         ShowMess(MsgOperationFailed, MessError);
         return QVariant();
     }
@@ -358,7 +358,7 @@ double TdmData::QueryFloat(const QString &select, const SqlParams &params)
 bool TdmData::OpenQuery(const QString &select, QSqlQuery &query, const SqlParams &params)
 {
     if (!run(query, select, params)) {
-        emit databaseError(m_lastError);
+        emit databaseError(m_lastError, MsgOpenFailed);
         ShowMess(MsgOpenFailed, MessError);
         return false;
     }
@@ -372,7 +372,7 @@ void TdmData::FillComboList(const QString &select, QComboBox *box, const SqlPara
     if (!m_qryTemp)
         resetQueries();
     if (!run(*m_qryTemp, select, params)) {
-        emit databaseError(m_lastError);
+        emit databaseError(m_lastError, MsgOperationFailed);
         ShowMess(MsgOperationFailed, MessError);
         return;
     }

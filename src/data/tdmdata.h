@@ -111,7 +111,8 @@ public:
     static QString appDir();
 
 signals:
-    void databaseError(const QString &text);
+    // A helper met a database failure: the database's text and the message the operator saw.
+    void databaseError(const QString &text, const QString &shown);
 
 private:
     bool openConnection(const ConnectionSettings &settings, const QString &baseDir, QString *error);

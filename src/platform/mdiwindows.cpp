@@ -1,5 +1,7 @@
 #include "mdiwindows.h"
 
+#include "windowsettings.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -18,7 +20,27 @@ QMdiSubWindow *subWindowOf(QWidget *w)
             return sub;
     return nullptr;
 }
+
+// Share of the MDI area a new child takes (when it asks for less).
+constexpr double ChildShareWide = 0.8;
+constexpr double ChildShareHigh = 0.85;
+constexpr int CascadeStep = 24;
+
+QString classOf(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className());
+}
 } // namespace
+
+QRect childGeometry(const QSize &wanted, const QSize &area, int openChildren)
+{
+    QSize size(std::max(wanted.width(), int(area.width() * ChildShareWide)),
+               std::max(wanted.height(), int(area.height() * ChildShareHigh)));
+    size = size.boundedTo(area);
+    const int step = CascadeStep * (std::max(0, openChildren) % 6);
+    QPoint pos(std::min(step, area.width() - size.width()), std::min(step, area.height() - size.height()));
+    return QRect(QPoint(std::max(0, pos.x()), std::max(0, pos.y())), size);
+}
 
 QMdiArea *mainArea()
 {
@@ -83,10 +105,26 @@ void addChild(QWidget *window, QMdiArea *area)
         area = mainArea();
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (area) {
+        int open = 0;
+        for (const QMdiSubWindow *other : area->subWindowList())
+            if (other->isVisible())
+                ++open;
         QMdiSubWindow *sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(window->windowIcon());
-        sub->show();
+        const QString cls = classOf(window);
+        if (WindowSettings::childMaximized(cls)) {
+            sub->showMaximized();
+        } else {
+            sub->setGeometry(childGeometry(sub->sizeHint(), area->viewport()->size(), open));
+            sub->show();
+        }
+        // The operator's last choice (maximised or not) is what the next window of the class gets.
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                         [cls](Qt::WindowStates, Qt::WindowStates now) {
+                             if (!(now & Qt::WindowMinimized))
+                                 WindowSettings::saveChildMaximized(cls, bool(now & Qt::WindowMaximized));
+                         });
         area->setActiveSubWindow(sub);
         window->setFocus();
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QRect>
 
 #include <functional>
 
@@ -47,6 +48,11 @@ T *openOrActivate(QMdiArea *area = nullptr)
 {
     return openOrActivate<T>(std::function<T *()>([] { return new T(); }), area);
 }
+
+// Where a new child of the given size hint goes in an area of the given size when `openChildren`
+// children are already shown: at least 80 % of the area's width and 85 % of its height (more
+// when it asks for more, never more than the area), cascaded below the open ones.
+QRect childGeometry(const QSize &wanted, const QSize &area, int openChildren);
 
 // The main window's command "ActionNNN" for a permission code such as 304 (nullptr when the
 // program has no such command). Its visibility tells whether the operator holds the code.

@@ -13,12 +13,13 @@
 #include "reporttemplatecommand.h"
 #include "reporttemplateio.h"
 
+#include "platform/dialogscript.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -616,10 +617,11 @@ void ReportDesignerDialog::onLoadPicture()
     const ReportObject *o = m_tpl.object(selected.first());
     if (!o || o->kind != ReportObject::Kind::Picture)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("载入图片"), folder(),
-                                                      QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
-    if (file.isEmpty())
+    const Dialogs::FileChoice c = Dialogs::openFile(this, QStringLiteral("载入图片"), folder(),
+                                                    {QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)")});
+    if (!c.accepted)
         return;
+    const QString file = c.fileName;
     QFile f(file);
     QImage image;
     if (!f.open(QIODevice::ReadOnly) || !image.loadFromData(f.readAll())) {

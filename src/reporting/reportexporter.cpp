@@ -1,6 +1,7 @@
 #include "reportexporter.h"
 
-#include "pdftextmapfix.h"
+#include "platform/busyjob.h"
+#include "platform/pdftextmapfix.h"
 #include "reportpainter.h"
 #include "reportvalue.h"
 
@@ -24,8 +25,24 @@ QPageLayout ReportExporter::pageLayout(const ReportPageSetup &page)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool ReportExporter::exportPdf(const PreparedReport &report, const QString &file, QString *error, const QString &title)
+namespace {
+
+bool cancelledAt(BusyJob *job, int page, QString *error)
 {
+    if (!job || job->step(page))
+        return false;
+    if (error)
+        *error = QStringLiteral("已取消");
+    return true;
+}
+
+} // namespace
+
+bool ReportExporter::exportPdf(const PreparedReport &report, const QString &file, QString *error, const QString &title,
+                               BusyJob *job)
+{
+    if (job)
+        job->setTotal(report.pageCount());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -43,6 +60,10 @@ bool ReportExporter::exportPdf(const PreparedReport &report, const QString &file
         }
         const double u = writer.resolution() / 25.4;
         for (int i = 0; i < report.pageCount(); ++i) {
+            if (cancelledAt(job, i, error)) {
+                painter.end();
+                return false;
+            }
             if (i > 0)
                 writer.newPage();
             ReportPainter::paintPage(painter, report, i, u);
@@ -80,12 +101,16 @@ bool ReportExporter::exportPng(const PreparedReport &report, const QString &base
 }
 
 bool ReportExporter::exportImages(const PreparedReport &report, const QString &base, const QString &format, double dpi,
-                                  QStringList *files, QString *error)
+                                  QStringList *files, QString *error, BusyJob *job)
 {
     QDir().mkpath(QFileInfo(base).absolutePath());
+    if (job)
+        job->setTotal(report.pageCount());
     const int width = std::max(3, int(QString::number(report.pageCount()).size()));
     const QByteArray fmt = format.toLower().toLatin1();
     for (int i = 0; i < report.pageCount(); ++i) {
+        if (cancelledAt(job, i, error))
+            return false;
         const QString file = QStringLiteral("%1-%2.%3").arg(base).arg(i + 1, width, 10, QLatin1Char('0')).arg(format.toLower());
         if (!renderPage(report, i, dpi).save(file, fmt.constData(), fmt == "jpg" ? 90 : -1)) {
             if (error)
@@ -129,7 +154,8 @@ bool ReportExporter::exportCsv(const ReportDataSource &data, const QString &file
     return true;
 }
 
-bool ReportExporter::print(const PreparedReport &report, QPrinter *printer, int fromPage, int toPage, QString *error)
+bool ReportExporter::print(const PreparedReport &report, QPrinter *printer, int fromPage, int toPage, QString *error,
+                           BusyJob *job)
 {
     if (report.pageCount() == 0)
         return true;
@@ -146,7 +172,7 @@ bool ReportExporter::print(const PreparedReport &report, QPrinter *printer, int 
         for (int c = 0; c < copies; ++c)
             for (int i = first; i <= last; ++i)
                 part.pages.push_back(report.pages[i - 1]);
-        return exportPdf(part, printer->outputFileName(), error, printer->docName());
+        return exportPdf(part, printer->outputFileName(), error, printer->docName(), job);
     }
 
     QPainter painter;
@@ -157,8 +183,16 @@ bool ReportExporter::print(const PreparedReport &report, QPrinter *printer, int 
     }
     const double u = printer->resolution() / 25.4;
     bool firstSheet = true;
+    if (job)
+        job->setTotal(copies * (last - first + 1));
+    int done = 0;
     for (int c = 0; c < copies; ++c) {
         for (int i = first; i <= last; ++i) {
+            if (cancelledAt(job, done++, error)) {
+                printer->abort();
+                painter.end();
+                return false;
+            }
             if (!firstSheet)
                 printer->newPage();
             firstSheet = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/printfonts.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QRectF>
@@ -48,7 +50,7 @@ struct ReportObject
     QString imageFile;
     bool keepAspect = true;
 
-    static QString defaultFontFamily() { return QStringLiteral("Noto Sans CJK SC"); }
+    static QString defaultFontFamily() { return PrintFonts::sansFamily(); }
     static QString kindKey(Kind k);
     static bool kindFromKey(const QString &key, Kind *k);
     static QString kindCaption(Kind k);

@@ -147,7 +147,13 @@ void paintFrame(QPainter &p, const ReportObject &o, const QRectF &r, double u)
 
 QFont ReportPainter::font(const ReportObject &o, double pointSize, double unitsPerMm, const QPaintDevice *device)
 {
-    QFont f(o.fontFamily.isEmpty() ? ReportObject::defaultFontFamily() : o.fontFamily);
+    QFont f;
+    // A face the system lacks falls back to the Simplified Chinese one, not to the locale's
+    // choice among the CJK faces.
+    if (o.fontFamily.isEmpty() || o.fontFamily == ReportObject::defaultFontFamily())
+        f.setFamilies({ReportObject::defaultFontFamily()});
+    else
+        f.setFamilies({o.fontFamily, ReportObject::defaultFontFamily()});
     const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
     // pointSize points are pointSize * 25.4 / 72 mm, that is pointSize * 25.4 / 72 * unitsPerMm
     // units; the device turns a point size p into p * dpi / 72 units.

@@ -4,12 +4,13 @@
 #include "reportpageview.h"
 #include "reportthumbnailmodel.h"
 
+#include "platform/busyjob.h"
+#include "platform/dialogscript.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -47,8 +48,18 @@ QList<double> ReportPreviewDialog::zoomSteps()
     return {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 }
 
+QString ReportPreviewDialog::proposedName(const QString &suffix) const
+{
+    QString n = m_title.trimmed().isEmpty() ? QStringLiteral("报表") : m_title.trimmed();
+    for (const QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('*'), QLatin1Char('?'),
+                            QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('|')})
+        n.replace(bad, QLatin1Char('_'));
+    return suffix.isEmpty() ? n : n + QLatin1Char('.') + suffix;
+}
+
 void ReportPreviewDialog::buildUi(const QString &title)
 {
+    m_title = title;
     setWindowTitle(title.isEmpty() ? QStringLiteral("报表预览") : QStringLiteral("报表预览 - %1").arg(title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
@@ -302,18 +313,28 @@ void ReportPreviewDialog::printReport()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = m_page + 1;
     }
+    BusyJob job(this, QStringLiteral("正在打印..."));
     QString error;
-    if (!ReportExporter::print(m_report, &printer, from, to, &error))
-        ShowMess(error, MessError, this);
+    if (!ReportExporter::print(m_report, &printer, from, to, &error, &job)) {
+        job.end();
+        if (!job.cancelled())
+            ShowMess(error, MessError, this);
+        return;
+    }
+    job.finish(QStringLiteral("打印完成"));
 }
 
 bool ReportPreviewDialog::exportPdf(const QString &file)
 {
+    BusyJob job(this, QStringLiteral("正在导出PDF..."));
     QString error;
-    if (!ReportExporter::exportPdf(m_report, file, &error, windowTitle())) {
-        ShowMess(error, MessError, this);
+    if (!ReportExporter::exportPdf(m_report, file, &error, m_title, &job)) {
+        job.end();
+        if (!job.cancelled())
+            ShowMess(error, MessError, this);
         return false;
     }
+    job.finish(QStringLiteral("已导出 ") + QFileInfo(file).fileName());
     return true;
 }
 
@@ -325,11 +346,15 @@ void ReportPreviewDialog::setData(std::shared_ptr<const ReportDataSource> data)
 
 bool ReportPreviewDialog::exportImages(const QString &base, const QString &format)
 {
+    BusyJob job(this, QStringLiteral("正在导出图片..."));
     QString error;
-    if (!ReportExporter::exportImages(m_report, base, format, 150, nullptr, &error)) {
-        ShowMess(error, MessError, this);
+    if (!ReportExporter::exportImages(m_report, base, format, 150, nullptr, &error, &job)) {
+        job.end();
+        if (!job.cancelled())
+            ShowMess(error, MessError, this);
         return false;
     }
+    job.finish(QStringLiteral("图片已导出"));
     return true;
 }
 
@@ -337,19 +362,24 @@ bool ReportPreviewDialog::exportCsv(const QString &file)
 {
     if (!m_data)
         return false;
+    BusyJob job(this, QStringLiteral("正在导出数据..."));
     QString error;
     if (!ReportExporter::exportCsv(*m_data, file, &error)) {
+        job.end();
         ShowMess(error, MessError, this);
         return false;
     }
+    job.finish(QStringLiteral("已导出 ") + QFileInfo(file).fileName());
     return true;
 }
 
 void ReportPreviewDialog::exportPdfAsk()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
-    if (file.isEmpty())
+    const Dialogs::FileChoice c = Dialogs::saveFile(this, QStringLiteral("导出PDF"), proposedName(QStringLiteral("pdf")),
+                                                    {QStringLiteral("PDF 文件 (*.pdf)")});
+    if (!c.accepted)
         return;
+    QString file = c.fileName;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pdf");
     exportPdf(file);
@@ -360,12 +390,12 @@ void ReportPreviewDialog::exportImagesAsk()
     const QString png = QStringLiteral("PNG 图片 (*.png)");
     const QString jpg = QStringLiteral("JPEG 图片 (*.jpg)");
     const QString bmp = QStringLiteral("BMP 图片 (*.bmp)");
-    QString filter = png;
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出图片（每页一个文件）"), QString(),
-                                                QStringList{png, jpg, bmp}.join(QStringLiteral(";;")), &filter);
-    if (file.isEmpty())
+    const Dialogs::FileChoice c = Dialogs::saveFile(this, QStringLiteral("导出图片（每页一个文件）"), proposedName(QString()),
+                                                    {png, jpg, bmp});
+    if (!c.accepted)
         return;
-    QString format = filter == jpg ? QStringLiteral("jpg") : filter == bmp ? QStringLiteral("bmp") : QStringLiteral("png");
+    QString file = c.fileName;
+    QString format = c.typeIndex == 2 ? QStringLiteral("jpg") : c.typeIndex == 3 ? QStringLiteral("bmp") : QStringLiteral("png");
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp")) {
         format = suffix;
@@ -376,9 +406,11 @@ void ReportPreviewDialog::exportImagesAsk()
 
 void ReportPreviewDialog::exportCsvAsk()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出数据"), QString(), QStringLiteral("CSV 文件 (*.csv)"));
-    if (file.isEmpty())
+    const Dialogs::FileChoice c = Dialogs::saveFile(this, QStringLiteral("导出数据"), proposedName(QStringLiteral("csv")),
+                                                    {QStringLiteral("CSV 文件 (*.csv)")});
+    if (!c.accepted)
         return;
+    QString file = c.fileName;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".csv");
     exportCsv(file);

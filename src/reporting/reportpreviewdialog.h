@@ -63,11 +63,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The file name an export is proposed under: the report's title with the suffix.
+    QString proposedName(const QString &suffix) const;
     void buildUi(const QString &title);
     void updateState();
     void applyZoomText(const QString &text);
 
     PreparedReport m_report;
+    QString m_title;
     std::shared_ptr<const ReportDataSource> m_data;
     int m_page = 0;
     enum class Fit { None, Width, Page } m_fit = Fit::None;

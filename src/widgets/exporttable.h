@@ -21,4 +21,6 @@ public:
     // Width in pixels on screen.
     virtual int width(int column) const = 0;
     virtual bool isNumeric(int column) const = 0;
+    // True once the operator cancelled the export: writers stop and leave no file behind.
+    virtual bool cancelled() const { return false; }
 };

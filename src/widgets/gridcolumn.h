@@ -27,12 +27,21 @@ struct GridColumn {
 
     SortMarker sortMarker = SortMarker::None;
 
+    bool checkMark = false;         // a yes/no column: a check mark instead of 1/0
     bool editButton = false;        // an ellipsis button in the cells
     bool editButtonAlways = false;  // shown on every row, not only on the current cell
 
     GridColumn() = default;
     GridColumn(const QString &field, const QString &title, int w = 80)
         : fieldName(field), caption(title), width(w) {}
+
+    // Whether the cells show a check mark: columns marked so, the audit flag and the columns
+    // whose title asks a yes/no question ("停用否").
+    bool showsCheckMark() const
+    {
+        return checkMark || fieldName.compare(QLatin1String("F_checkFlag"), Qt::CaseInsensitive) == 0
+               || caption.trimmed().endsWith(QChar(0x5426));   // 否
+    }
 
     // Sets the format of the cells and of the footer together.
     void setFormat(const QString &format)

@@ -2,6 +2,7 @@
 
 #include "data/displayformat.h"
 #include "data/tdmdata.h"
+#include "platform/busyjob.h"
 #include "platform/showmess.h"
 #include "textranker.h"
 
@@ -215,6 +216,8 @@ QVariant GridDataModel::headerData(int section, Qt::Orientation orientation, int
 
 bool GridDataModel::load(TdmData &dm, const QString &select, const SqlParams &params)
 {
+    // A long query keeps the wait cursor up.
+    BusyJob job(nullptr, QString());
     QString error;
     bool ok = dm.connected();
     QSqlQuery q(dm.db());
@@ -223,7 +226,9 @@ bool GridDataModel::load(TdmData &dm, const QString &select, const SqlParams &pa
         ok = Sql::execute(q, select, params, &error);
     }
     if (!ok) {
+        job.end();
         qWarning("SQL: %s\n  in: %s", qPrintable(error), qPrintable(select));
+        emit dm.databaseError(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
         ShowMess(TdmData::MsgOpenFailed, MessError);
         return false;
     }

@@ -2,20 +2,20 @@
 
 #include "datagrid.h"
 #include "datagridexporttable.h"
-#include "exportscript.h"
+#include "busyexporttable.h"
+#include "platform/busyjob.h"
+#include "platform/dialogscript.h"
 #include "platform/showmess.h"
 #include "textexportwriter.h"
 #include "xlsworkbookwriter.h"
 #include "xlsxworkbookwriter.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QUrl>
+
+#include <functional>
 
 namespace GridExport {
 
@@ -30,16 +30,6 @@ const QStringList &filters()
                                QStringLiteral("Comma separated values (*.csv *.CSV)"),
                                QStringLiteral("Excel 工作簿 (*.xlsx *.XLSX)")};
     return f;
-}
-
-QString excelFolder()
-{
-    if (ExportScript *s = ExportScript::current(); s && !s->excelFolder().isEmpty())
-        return s->excelFolder();
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!docs.isEmpty() && QFileInfo(docs).isDir() && QFileInfo(docs).isWritable())
-        return docs;
-    return QDir::tempPath();
 }
 
 QString safeFileName(const QString &name)
@@ -116,6 +106,11 @@ bool writeFile(const DataGrid &grid, const QString &fileName, int type, QString 
 bool writeExcelWorkbook(const DataGrid &grid, const QString &fileName, const QString &sheetName, QString *error)
 {
     const DataGridExportTable table(grid, DataGridExportTable::Columns::All);
+    return writeExcelTable(table, fileName, sheetName, error);
+}
+
+bool writeExcelTable(const ExportTable &table, const QString &fileName, const QString &sheetName, QString *error)
+{
     XlsxWorkbookWriter::Options o;
     o.sheetName = sheetName;
     o.clearMissingDate = true;
@@ -124,12 +119,31 @@ bool writeExcelWorkbook(const DataGrid &grid, const QString &fileName, const QSt
 
 bool openWithDesktop(const QString &fileName)
 {
-    if (ExportScript *s = ExportScript::current())
-        return s->open(fileName);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    return Dialogs::openWithDesktop(fileName);
 }
 
 } // namespace GridExport
+
+namespace {
+
+// Writes the grid through the writer while a busy job shows progress; reports a failure.
+bool writeBusy(DataGrid *grid, const QString &fileName, const std::function<bool(const ExportTable &, QString *)> &write,
+               const ExportTable &table)
+{
+    BusyJob job(grid->window(), QStringLiteral("正在导出 %1 ...").arg(QFileInfo(fileName).fileName()), table.rowCount());
+    const BusyExportTable busy(table, job);
+    QString error;
+    if (!write(busy, &error)) {
+        job.end();
+        if (!job.cancelled())
+            ShowMess(QStringLiteral("导出失败：") + error, MessError, grid);
+        return false;
+    }
+    job.finish(QStringLiteral("已导出 %1 行到 %2").arg(table.rowCount()).arg(QFileInfo(fileName).fileName()));
+    return true;
+}
+
+} // namespace
 
 void ExportGridToFile(DataGrid *grid, const QString &proposedName, int typeIndex)
 {
@@ -137,36 +151,15 @@ void ExportGridToFile(DataGrid *grid, const QString &proposedName, int typeIndex
         return;
     const QStringList &filters = GridExport::filters();
     typeIndex = std::clamp(typeIndex, 1, int(filters.size()));
-    QString fileName;
-    int type = typeIndex;
-    if (ExportScript *s = ExportScript::current()) {
-        const ExportScript::Answer a = s->take(proposedName, typeIndex);
-        if (!a.accepted)
-            return;
-        fileName = a.fileName;
-        type = std::clamp(a.typeIndex, 1, int(filters.size()));
-    } else {
-        QFileDialog dlg(grid->window());
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setNameFilters(filters);
-        dlg.selectNameFilter(filters.at(typeIndex - 1));
-        dlg.selectFile(proposedName);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return;
-        fileName = dlg.selectedFiles().first();
-        type = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
-        if (type < 1)
-            type = typeIndex;
-    }
-    if (fileName.trimmed().isEmpty())
+    const Dialogs::FileChoice c = Dialogs::saveFile(grid->window(), QStringLiteral("导出"), proposedName, filters, typeIndex);
+    if (!c.accepted)
         return;
-    fileName = GridExport::withExtension(fileName, type);
-    QString error;
-    if (!GridExport::writeFile(*grid, fileName, type, &error)) {
-        ShowMess(QStringLiteral("导出失败：") + error, MessError, grid);
+    const int type = std::clamp(c.typeIndex, 1, int(filters.size()));
+    const QString fileName = GridExport::withExtension(c.fileName, type);
+    const DataGridExportTable table(*grid, DataGridExportTable::Columns::Visible);
+    if (!writeBusy(grid, fileName, [&](const ExportTable &t, QString *error) { return GridExport::writeTable(t, fileName, type, error); },
+                   table))
         return;
-    }
     const QString shortName = QFileInfo(fileName).fileName();
     if (Confirm(QStringLiteral("导出 “") + shortName + QStringLiteral("” 成功，打开该文件吗？"), grid)) {
         if (!GridExport::openWithDesktop(fileName))
@@ -179,18 +172,23 @@ void ExportGridToExcel(DataGrid *grid, const QString &sheetName, bool show)
 {
     if (!grid)
         return;
-    const QDir folder(GridExport::excelFolder());
+    // Proposed: the sheet name and the time, in the documents folder, never an existing file.
+    const QDir folder(Dialogs::defaultFolder());
     const QString stem = GridExport::safeFileName(sheetName) + QLatin1Char('_')
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    // Never replace an earlier export of the same second.
-    QString fileName = folder.filePath(stem + QStringLiteral(".xlsx"));
-    for (int n = 2; QFile::exists(fileName); ++n)
-        fileName = folder.filePath(stem + QStringLiteral("_%1.xlsx").arg(n));
-    QString error;
-    if (!GridExport::writeExcelWorkbook(*grid, fileName, sheetName, &error)) {
-        ShowMess(QStringLiteral("导出失败：") + error, MessError, grid);
+    QString proposed = folder.filePath(stem + QStringLiteral(".xlsx"));
+    for (int n = 2; QFile::exists(proposed); ++n)
+        proposed = folder.filePath(stem + QStringLiteral("_%1.xlsx").arg(n));
+    const Dialogs::FileChoice c = Dialogs::saveFile(grid->window(), QStringLiteral("导出到 Excel"), proposed,
+                                                    {QStringLiteral("Excel 工作簿 (*.xlsx *.XLSX)")});
+    if (!c.accepted)
         return;
-    }
+    const QString fileName = GridExport::withExtension(c.fileName, GridExport::Xlsx);
+    const DataGridExportTable table(*grid, DataGridExportTable::Columns::All);
+    if (!writeBusy(grid, fileName,
+                   [&](const ExportTable &t, QString *error) { return GridExport::writeExcelTable(t, fileName, sheetName, error); },
+                   table))
+        return;
     if (show && GridExport::openWithDesktop(fileName))
         return;
     ShowMess((show ? QStringLiteral("没有可以打开该文件的程序，文件已保存在：") : QStringLiteral("文件已保存在："))

@@ -28,6 +28,7 @@ bool writeFile(const DataGrid &grid, const QString &fileName, int type, QString 
 // the sheet named, texts as text cells, numbers with the columns' formats, the placeholder date
 // 1900-08-14 left empty.
 bool writeExcelWorkbook(const DataGrid &grid, const QString &fileName, const QString &sheetName, QString *error);
+bool writeExcelTable(const ExportTable &table, const QString &fileName, const QString &sheetName, QString *error);
 
 // Asks the desktop to open a file with its program (tests record it instead).
 bool openWithDesktop(const QString &fileName);
@@ -35,9 +36,10 @@ bool openWithDesktop(const QString &fileName);
 } // namespace GridExport
 
 // Shows a save dialog (proposed name, type preselected) and writes the grid's rows to the
-// chosen file; then asks "导出 “name” 成功，打开该文件吗？" and opens the file on confirmation.
+// chosen file (wait cursor, progress with cancel on long exports, a notice when done); then asks "导出 “name” 成功，打开该文件吗？" and opens the file on confirmation.
 void ExportGridToFile(DataGrid *grid, const QString &proposedName, int typeIndex = GridExport::Xls);
 
-// Writes the grid into a new .xlsx workbook with the named sheet and, when show is set, opens it
-// with the desktop's spreadsheet program; when no program opens it, says where it was saved.
+// Asks where to save (proposed: the sheet name and the time, in the documents folder), writes the
+// grid into a new .xlsx workbook with the named sheet and, when show is set, opens it with the
+// desktop's spreadsheet program; when no program opens it, says where it was saved.
 void ExportGridToExcel(DataGrid *grid, const QString &sheetName, bool show = true);

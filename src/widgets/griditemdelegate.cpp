@@ -33,8 +33,50 @@ QRect GridItemDelegate::buttonRect(const QStyleOptionViewItem &option, const QMo
     return QRect(r.right() - ButtonWidth + 1, r.top() + 1, ButtonWidth - 1, r.height() - 2);
 }
 
+std::optional<bool> GridItemDelegate::flagValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    bool ok = false;
+    const double d = value.toString().trimmed().isEmpty() ? 0.0 : value.toDouble(&ok);
+    if (!ok && !value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return d != 0.0;
+}
+
+bool GridItemDelegate::paintCheckMark(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() >= m_grid->viewModel()->columns().size()
+        || !m_grid->viewModel()->columns().at(index.column()).showsCheckMark())
+        return false;
+    const std::optional<bool> on = flagValue(index.data(Qt::EditRole));
+    if (!on)
+        return false;
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    // The cell's background (selection, row colour), then the mark in its middle.
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    QStyleOptionViewItem check(option);
+    const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+    check.rect = QRect(0, 0, side, side);
+    check.rect.moveCenter(option.rect.center());
+    check.state = (option.state & ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus))
+                  | (*on ? QStyle::State_On : QStyle::State_Off);
+    check.state &= ~QStyle::State_Selected;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
+    return true;
+}
+
 void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (paintCheckMark(painter, option, index))
+        return;
     const QRect button = buttonRect(option, index);
     QStyleOptionViewItem opt(option);
     // A row colour chosen by the grid's hook wins over the selection colours for the text.

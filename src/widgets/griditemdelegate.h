@@ -2,15 +2,24 @@
 
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 class DataGrid;
 
-// Cells of a DataGrid: plain line editors for every value, and the ellipsis button of columns
-// that have one (shown on every row or on the current cell only).
+// Cells of a DataGrid: plain line editors for every value, the ellipsis button of columns that
+// have one (shown on every row or on the current cell only), and check marks in yes/no columns.
+//
+// YesNo() tells whether a value of a yes/no column means yes; values that are neither a number
+// nor a boolean are shown as text.
 class GridItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     explicit GridItemDelegate(DataGrid *grid);
+
+    // The state a yes/no cell shows for a value: nonzero numbers and true are yes, zero, false
+    // and empty values no; nullopt for a value that is not a flag.
+    static std::optional<bool> flagValue(const QVariant &value);
 
     // The button's rectangle within a cell, or an empty rectangle when the cell shows none.
     QRect buttonRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -27,5 +36,6 @@ protected:
 
 private:
     bool hasButton(const QModelIndex &index) const;
+    bool paintCheckMark(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     DataGrid *m_grid;
 };

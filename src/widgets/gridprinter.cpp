@@ -1,11 +1,19 @@
 #include "gridprinter.h"
 
 #include "datagrid.h"
-#include "exportscript.h"
+#include "griditemdelegate.h"
+#include "gridviewmodel.h"
+#include "platform/busyjob.h"
+#include "platform/dialogscript.h"
+#include "platform/pdftextmapfix.h"
+#include "platform/printfonts.h"
 #include "platform/showmess.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -23,6 +31,8 @@ constexpr double CellPadding = 3.0;
 QFont pixelFont(const QFont &base, double pixels, bool bold = false)
 {
     QFont f(base);
+    // Every glyph the one its character maps to, so that text taken from a PDF is the text drawn.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     f.setPixelSize(std::max(1, int(std::lround(pixels))));
     f.setBold(bold);
     return f;
@@ -36,12 +46,31 @@ GridPrinter::GridPrinter(const DataGrid &grid, const Options &options) : m_grid(
     for (int i = 0; i < cols.size(); ++i)
         if (cols.at(i).visible)
             m_columns << i;
-    const QFont base = grid.font();
+    // The grid's size with the Simplified Chinese face, whatever the screen font is.
+    const QFont base = PrintFonts::simplifiedChinese(grid.font());
     const double cellPixels = QFontInfo(base).pixelSize() > 0 ? QFontInfo(base).pixelSize() : 12;
     m_cellFont = pixelFont(base, cellPixels);
     m_headFont = pixelFont(base, cellPixels, true);
     m_pageFont = pixelFont(base, 8.0 * LayoutDpi / 72.0);      // 8 points
     m_titleFont = pixelFont(base, 14.0 * LayoutDpi / 72.0, true);
+}
+
+QString GridPrinter::cellText(int row, int column) const
+{
+    const GridViewModel *vm = m_grid.viewModel();
+    if (vm->columns().at(column).showsCheckMark()) {
+        const std::optional<bool> on = GridItemDelegate::flagValue(vm->data(vm->index(row, column), Qt::EditRole));
+        if (on)
+            return *on ? QStringLiteral("√") : QString();
+    }
+    return vm->cellText(row, column);
+}
+
+Qt::Alignment GridPrinter::cellAlignment(int column) const
+{
+    if (m_grid.viewModel()->columns().at(column).showsCheckMark())
+        return Qt::AlignHCenter;
+    return m_grid.viewModel()->cellAlignment(column);
 }
 
 QString GridPrinter::pageFooterText(const QString &footer, const QDate &today)
@@ -59,7 +88,7 @@ double GridPrinter::rowHeight(QPainter &painter, int row) const
     const QFontMetricsF fm(m_cellFont);
     double h = m_lineHeight;
     for (int i = 0; i < m_columns.size(); ++i) {
-        const QString text = m_grid.viewModel()->cellText(row, m_columns.at(i));
+        const QString text = cellText(row, m_columns.at(i));
         if (text.isEmpty())
             continue;
         const double w = std::max(1.0, m_w.at(i) - 2 * CellPadding);
@@ -198,7 +227,7 @@ void GridPrinter::drawPage(QPainter &painter, const QSizeF &page, const Page &p)
             painter.setPen(gridPen);
             painter.drawRect(r);
             painter.setPen(style.text.isValid() ? style.text : QColor(Qt::black));
-            drawCell(painter, r, vm->cellText(row, m_columns.at(i)), vm->cellAlignment(m_columns.at(i)), wrap);
+            drawCell(painter, r, cellText(row, m_columns.at(i)), cellAlignment(m_columns.at(i)), wrap);
         }
         gy += h;
     }
@@ -215,7 +244,7 @@ void GridPrinter::drawPage(QPainter &painter, const QSizeF &page, const Page &p)
     painter.restore();
 }
 
-bool GridPrinter::print(QPagedPaintDevice *device)
+bool GridPrinter::print(QPagedPaintDevice *device, BusyJob *job)
 {
     QPainter painter;
     if (!device || !painter.begin(device))
@@ -224,7 +253,13 @@ bool GridPrinter::print(QPagedPaintDevice *device)
     painter.scale(scale, scale);
     const QSizeF page(device->width() / scale, device->height() / scale);
     layout(page, painter);
+    if (job)
+        job->setTotal(int(m_pages.size()));
     for (int i = 0; i < m_pages.size(); ++i) {
+        if (job && !job->step(i)) {
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device->newPage())
             return false;
         drawPage(painter, page, m_pages.at(i));
@@ -232,22 +267,44 @@ bool GridPrinter::print(QPagedPaintDevice *device)
     return painter.end();
 }
 
-bool GridPrinter::renderPdf(const DataGrid &grid, const Options &options, const QString &fileName, QString *error, int *pages)
+bool GridPrinter::renderPdf(const DataGrid &grid, const Options &options, const QString &fileName, QString *error, int *pages,
+                            BusyJob *job)
 {
-    QPdfWriter pdf(fileName);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    pdf.setResolution(300);
-    pdf.setTitle(options.title);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     GridPrinter printer(grid, options);
-    if (!printer.print(&pdf)) {
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        pdf.setResolution(300);
+        pdf.setTitle(options.title);
+        if (!printer.print(&pdf, job)) {
+            if (error)
+                *error = job && job->cancelled() ? QStringLiteral("已取消") : QStringLiteral("无法生成 PDF");
+            return false;
+        }
+    }
+    // The text maps corrected, so that copied or searched text is the Chinese that was printed.
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(PdfTextMapFix::apply(buffer.data())) < 0 || !out.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(fileName, out.errorString());
         return false;
     }
     if (pages)
         *pages = printer.pageCount();
     return true;
+}
+
+QString pdfFileName(const QString &title)
+{
+    QString n = title.trimmed().isEmpty() ? QStringLiteral("打印") : title.trimmed();
+    for (const QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('*'), QLatin1Char('?'),
+                            QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('|')})
+        n.replace(bad, QLatin1Char('_'));
+    return n + QStringLiteral(".pdf");
 }
 
 void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString &footerText, const QString &headerText)
@@ -268,9 +325,22 @@ void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString 
     QPrintPreviewDialog preview(&printer, grid->window());
     preview.setObjectName(QStringLiteral("GridPrintPreview"));
     preview.setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("打印预览") : title);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [grid, o](QPrinter *p) {
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [grid, o, &preview](QPrinter *p) {
+        BusyJob job(preview.isVisible() ? &preview : grid->window(), QStringLiteral("正在准备打印页面..."));
+        // Printing to a PDF file writes our own PDF, whose text can be searched and copied.
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty()) {
+            QString error;
+            if (!GridPrinter::renderPdf(*grid, o, p->outputFileName(), &error, nullptr, &job)) {
+                job.end();
+                if (!job.cancelled())
+                    ShowMess(QStringLiteral("导出失败：") + error, MessError, &preview);
+                return;
+            }
+            job.finish(QStringLiteral("已导出 ") + QFileInfo(p->outputFileName()).fileName());
+            return;
+        }
         GridPrinter gp(*grid, o);
-        gp.print(p);
+        gp.print(p, &job);
     });
     // PDF export straight from the preview.
     if (QToolBar *bar = preview.findChild<QToolBar *>()) {
@@ -278,23 +348,22 @@ void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString 
         QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("actExportPdf"));
         QObject::connect(pdf, &QAction::triggered, &preview, [grid, o, &preview] {
-            QString file;
-            if (ExportScript *s = ExportScript::current()) {
-                const ExportScript::Answer a = s->take(o.title, 0);
-                if (!a.accepted)
-                    return;
-                file = a.fileName;
-            } else {
-                file = QFileDialog::getSaveFileName(&preview, QStringLiteral("导出PDF"), o.title,
-                                                    QStringLiteral("PDF (*.pdf)"));
-            }
-            if (file.isEmpty())
+            const Dialogs::FileChoice c = Dialogs::saveFile(&preview, QStringLiteral("导出PDF"), pdfFileName(o.title),
+                                                            {QStringLiteral("PDF 文件 (*.pdf)")});
+            if (!c.accepted)
                 return;
+            QString file = c.fileName;
             if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 file += QStringLiteral(".pdf");
+            BusyJob job(&preview, QStringLiteral("正在导出PDF..."));
             QString error;
-            if (!GridPrinter::renderPdf(*grid, o, file, &error))
-                ShowMess(QStringLiteral("导出失败：") + error, MessError, &preview);
+            if (!GridPrinter::renderPdf(*grid, o, file, &error, nullptr, &job)) {
+                job.end();
+                if (!job.cancelled())
+                    ShowMess(QStringLiteral("导出失败：") + error, MessError, &preview);
+                return;
+            }
+            job.finish(QStringLiteral("已导出 ") + QFileInfo(file).fileName());
         });
     }
     preview.exec();

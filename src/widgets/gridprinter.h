@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class BusyJob;
 class DataGrid;
 class QPagedPaintDevice;
 class QPainter;
@@ -32,14 +33,15 @@ public:
     // The page footer text for a footer option ("date" -> "打印日期：yyyy年MM月dd日").
     static QString pageFooterText(const QString &footer, const QDate &today = QDate::currentDate());
 
-    // Lays the grid out on the device's pages and paints them. False when nothing can be drawn.
-    bool print(QPagedPaintDevice *device);
+    // Lays the grid out on the device's pages and paints them, reporting each page to the job.
+    // False when nothing can be drawn or the job was cancelled.
+    bool print(QPagedPaintDevice *device, BusyJob *job = nullptr);
     // The number of pages of the last print().
     int pageCount() const { return int(m_pages.size()); }
 
-    // Writes the printout as a PDF file (A4).
+    // Writes the printout as a PDF file (A4) whose text maps give back the printed text.
     static bool renderPdf(const DataGrid &grid, const Options &options, const QString &fileName, QString *error,
-                          int *pages = nullptr);
+                          int *pages = nullptr, BusyJob *job = nullptr);
 
 private:
     struct Page {
@@ -49,6 +51,9 @@ private:
         bool footerRow;
     };
     void layout(const QSizeF &page, QPainter &painter);
+    // A cell as printed: the text shown, or a check mark for yes in a yes/no column.
+    QString cellText(int row, int column) const;
+    Qt::Alignment cellAlignment(int column) const;
     double rowHeight(QPainter &painter, int row) const;
     void drawPage(QPainter &painter, const QSizeF &page, const Page &p) const;
     void drawCell(QPainter &painter, const QRectF &r, const QString &text, Qt::Alignment align, bool wrap) const;
@@ -68,6 +73,9 @@ private:
     QList<Page> m_pages;
     QList<double> m_rowHeights;    // fit mode 0
 };
+
+// The file name a PDF of a printout with this title is proposed under.
+QString pdfFileName(const QString &title);
 
 // Shows the print preview of a grid (printing, page set-up and PDF export from there).
 void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString &footerText, const QString &headerText);

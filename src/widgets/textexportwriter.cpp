@@ -103,7 +103,7 @@ void writeDelimited(const ExportTable &t, Output &out, QChar sep, bool csv)
     for (int c = 0; c < cols; ++c)
         line << field(t.title(c));
     out.add(line.join(sep) + Eol);
-    for (int r = 0; r < t.rowCount() && out.ok(); ++r) {
+    for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r) {
         line.clear();
         for (int c = 0; c < cols; ++c)
             line << field(t.text(r, c));
@@ -120,7 +120,7 @@ void writeHtml(const ExportTable &t, Output &out, const QString &title)
     for (int c = 0; c < cols; ++c)
         out.add(QStringLiteral("<th width=\"%1\">%2</th>").arg(t.width(c)).arg(htmlEscape(t.title(c))));
     out.add(QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n"));
-    for (int r = 0; r < t.rowCount() && out.ok(); ++r) {
+    for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r) {
         out.add(QStringLiteral("<tr>"));
         for (int c = 0; c < cols; ++c) {
             // Texts are marked as text so that spreadsheets keep codes such as "00012" as typed.
@@ -157,7 +157,7 @@ void writeRtf(const ExportTable &t, Output &out)
         out.add(QStringLiteral("\\row\r\n"));
     };
     row([&](int c) { return t.title(c); }, true);
-    for (int r = 0; r < t.rowCount() && out.ok(); ++r)
+    for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r)
         row([&](int c) { return t.text(r, c); }, false);
     out.add(QStringLiteral("\\pard\r\n}\r\n"));
 }
@@ -197,6 +197,12 @@ bool TextExportWriter::write(const ExportTable &table, Kind kind, const QString 
     case Kind::Rtf:
         writeRtf(table, out);
         break;
+    }
+    if (table.cancelled()) {
+        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("已取消");
+        return false;
     }
     if (!out.flush() || !file.commit()) {
         if (error)

@@ -304,7 +304,7 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
 
         // Rows in blocks of 32: the ROW records of a block, then its cells.
         QList<Cell> cells;
-        for (int blockStart = 0; blockStart < sheetRows; blockStart += 32) {
+        for (int blockStart = 0; blockStart < sheetRows && !table.cancelled(); blockStart += 32) {
             const int blockEnd = std::min(sheetRows, blockStart + 32);
             for (int r = blockStart; r < blockEnd; ++r) {
                 QByteArray row;
@@ -408,6 +408,11 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
     for (const QByteArray &s : std::as_const(sheets))
         stream += s;
 
+    if (table.cancelled()) {
+        if (error)
+            *error = QStringLiteral("已取消");
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -83,7 +83,7 @@ bool XlsxWorkbookWriter::write(const ExportTable &table, const QString &fileName
             err = worksheet_write_string(ws, 0, lxw_col_t(c), table.title(c).toUtf8().constData(), title);
         const int first = s * perSheet;
         const int last = std::min(rows, first + perSheet);
-        for (int r = first; r < last && err == LXW_NO_ERROR; ++r) {
+        for (int r = first; r < last && err == LXW_NO_ERROR && !table.cancelled(); ++r) {
             const lxw_row_t xr = lxw_row_t(r - first + 1);
             for (int c = 0; c < columns && err == LXW_NO_ERROR; ++c) {
                 const SpreadsheetCell cell = SpreadsheetCell::from(table, r, c, options.clearMissingDate);
@@ -104,6 +104,12 @@ bool XlsxWorkbookWriter::write(const ExportTable &table, const QString &fileName
     const lxw_error closeErr = workbook_close(wb);
     if (err == LXW_NO_ERROR)
         err = closeErr;
+    if (err == LXW_NO_ERROR && table.cancelled()) {
+        QFile::remove(temp);
+        if (error)
+            *error = QStringLiteral("已取消");
+        return false;
+    }
     if (err != LXW_NO_ERROR) {
         QFile::remove(temp);
         if (error)

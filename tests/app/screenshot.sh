@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Builds shell_screenshot and renders the main window with the navigation desktop into a PNG
-# (default: /tmp/purchase-main.png) to check by eye that the Chinese captions render.
-#   tests/app/screenshot.sh [build-dir] [out.png]
+# Opens every window and dialog of the program on a 1600x1000 X server with a window manager
+# (Xvfb and openbox) and writes one PNG of the screen for each into a folder (default:
+# /tmp/purchase-screens), to check by eye that nothing is clipped, shrunk or off-screen.
+#   tests/app/screenshot.sh [build-dir] [out-folder]
+# Not part of the test run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${1:-build}
-OUT=${2:-/tmp/purchase-main.png}
+OUT=${2:-/tmp/purchase-screens}
+for tool in xvfb-run openbox; do
+  command -v "$tool" >/dev/null || { echo "screenshot.sh needs $tool (scripts/install-deps.sh)"; exit 1; }
+done
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target shell_screenshot -j2 >/dev/null
+cmake --build "$BUILD_DIR" --target shell_screenshot qr_templates -j2 >/dev/null
+rm -rf "$OUT"
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
 cd "$BUILD_DIR/bin"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} LANG=C.UTF-8 ./shell_screenshot "$OUT"
+export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  openbox >/dev/null 2>&1 &
+  sleep 1
+  ./shell_screenshot "$0"
+' "$OUT"

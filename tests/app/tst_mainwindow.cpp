@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -456,6 +457,10 @@ private slots:
         QCOMPARE(s.sPriceFmt, QString("￥,0.00##"));
         QCOMPARE(s.sTotalFmt, QString("￥,0.0"));
         QCOMPARE(main.windowTitle(), QString("Quenvar采购管理软件 v2.63(网络版)"));
+        // Maximised, with the whole frame (title bar included) on the screen.
+        QVERIFY(main.isMaximized());
+        QVERIFY(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        QVERIFY(main.screen()->availableGeometry().contains(main.normalGeometry()));
         QCOMPARE(main.statusText(0), QString(" 当前用户"));
         QCOMPARE(main.statusText(1), QString(" 系统管理员"));
         QCOMPARE(main.statusText(2), QString(" 当前日期时间"));
@@ -566,7 +571,12 @@ private slots:
         whenModal([](QWidget *w) {
             QCOMPARE(w->objectName(), QString("frmAboutInfo"));
             QCOMPARE(w->windowTitle(), QString("关于我们"));
+            // The whole text: never below the size the box asks for.
+            const QSize wanted = w->sizeHint().boundedTo(w->maximumSize()).boundedTo(w->screen()->availableGeometry().size());
+            const QSize shown = w->size();
             w->findChild<QPushButton *>("btnOk")->click();
+            QVERIFY2(shown.width() >= wanted.width() && shown.height() >= wanted.height(),
+                     qPrintable(QStringLiteral("%1x%2 < %3x%4").arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height())));
         });
         main.findChild<QAction *>("miAbout")->trigger();
     }

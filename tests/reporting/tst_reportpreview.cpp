@@ -6,9 +6,12 @@
 #include "reporting/reportpreviewdialog.h"
 #include "reporting/reportservice.h"
 #include "reporting/reporttemplateio.h"
+#include "platform/dialogscript.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPdfWriter>
@@ -67,6 +70,36 @@ class TestReportPreview : public QObject
 {
     Q_OBJECT
 private slots:
+    // The export buttons ask with the report's name, write the chosen file, say so in the
+    // status bar; cancelled work leaves no file.
+    void exportsAskWhereToSave()
+    {
+        QTemporaryDir dir;
+        ReportPreviewDialog preview(listReport(100), "frGoodMan");
+        preview.setData(numberedList(100));
+        DialogScript script;
+        script.chooseFile(dir.filePath("货品"));
+        action(preview, "actExportPdf")->trigger();
+        QVERIFY(QFileInfo(dir.filePath("货品.pdf")).size() > 1000);
+        script.chooseFile(dir.filePath("数据"));
+        action(preview, "actExportCsv")->trigger();
+        QVERIFY(QFile::exists(dir.filePath("数据.csv")));
+        script.chooseFile(dir.filePath("页"), 2);
+        action(preview, "actExportPng")->trigger();
+        QVERIFY(QFile::exists(dir.filePath("页-001.jpg")));
+        QCOMPARE(script.proposed(), (QStringList{"frGoodMan.pdf|1", "frGoodMan.csv|1", "frGoodMan|1"}));
+        QCOMPARE(script.notices(), (QStringList{"已导出 货品.pdf", "已导出 数据.csv", "图片已导出"}));
+
+        script.chooseFile(dir.filePath("取消"));
+        script.cancelBusyWork();
+        action(preview, "actExportPdf")->trigger();
+        QVERIFY(!QFile::exists(dir.filePath("取消.pdf")));
+        QCOMPARE(script.notices().size(), 3);
+        script.cancelDialog();
+        action(preview, "actExportCsv")->trigger();
+        QCOMPARE(QDir(dir.path()).entryList({"*.csv"}, QDir::Files).size(), 1);
+    }
+
     void navigation()
     {
         ReportPreviewDialog preview(listReport(100), "frGoodMan");

@@ -288,6 +288,9 @@ private slots:
     void xlsxFile();
     void excelWorkbook();
     void excelWorkbookWhenNothingOpensIt();
+    void excelExportAsksWhereToSave();
+    void cancelledExportLeavesNoFile_data();
+    void cancelledExportLeavesNoFile();
     void largeXlsSplitsSheets();
     void failedWriteReportsAndLeavesNoFile();
 };
@@ -549,6 +552,53 @@ void TstGridExport::excelWorkbookWhenNothingOpensIt()
     const QString path = script.opened().first();
     QCOMPARE(msgs.texts().first(), QStringLiteral("没有可以打开该文件的程序，文件已保存在：") + QDir::toNativeSeparators(path));
     QVERIFY(QFile::exists(path));
+}
+
+void TstGridExport::excelExportAsksWhereToSave()
+{
+    QTemporaryDir dir;
+    GridFixture f;
+    ExportScript script;
+    MessageScript msgs;
+    // Cancelled: nothing written anywhere, nothing said.
+    script.cancelDialog();
+    ExportGridToExcel(&f.grid, "货品资料", true);
+    QCOMPARE(script.proposed().size(), 1);
+    const QString proposed = script.proposed().first().section(QLatin1Char('|'), 0, 0);
+    QVERIFY2(QFileInfo(proposed).fileName().startsWith(QStringLiteral("货品资料_")) && proposed.endsWith(".xlsx"),
+             qPrintable(proposed));
+    QVERIFY(QFileInfo(proposed).isAbsolute());
+    QVERIFY(!QFile::exists(proposed));
+    QVERIFY(script.opened().isEmpty() && msgs.shown().isEmpty());
+    // The chosen name, with the extension added; a notice when done.
+    script.chooseFile(dir.filePath("我的货品"));
+    ExportGridToExcel(&f.grid, "货品资料", true);
+    QCOMPARE(script.opened(), QStringList{dir.filePath("我的货品.xlsx")});
+    QCOMPARE(script.captions().last(), QStringLiteral("导出到 Excel"));
+    QCOMPARE(script.notices(), QStringList{QStringLiteral("已导出 3 行到 我的货品.xlsx")});
+}
+
+void TstGridExport::cancelledExportLeavesNoFile_data()
+{
+    QTest::addColumn<int>("type");
+    for (int t = GridExport::Xls; t <= GridExport::Xlsx; ++t)
+        QTest::newRow(qPrintable(GridExport::extension(t))) << t;
+}
+
+void TstGridExport::cancelledExportLeavesNoFile()
+{
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    GridFixture f;
+    ExportScript script;
+    MessageScript msgs;
+    script.chooseFile(dir.filePath("out"), type);
+    script.cancelBusyWork();
+    ExportGridToFile(&f.grid, "goods", 1);
+    QVERIFY2(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(',')));
+    QVERIFY(msgs.shown().isEmpty());   // neither an error nor the question to open it
+    QVERIFY(script.notices().isEmpty());
 }
 
 void TstGridExport::largeXlsSplitsSheets()

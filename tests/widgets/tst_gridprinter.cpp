@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,6 +69,8 @@ private slots:
     void longGridRepeatsTitlesOnEveryPage();
     void optionsDoNotCarryOver();
     void previewExportsPdf();
+    void pdfTextIsTheGridsChinese();
+    void yesNoColumnsPrintCheckMarks();
 };
 
 void TstGridPrinter::footerDateText()
@@ -157,6 +160,74 @@ void TstGridPrinter::previewExportsPdf()
     PrintGrid(&f.grid, "计量单位设置", 1, "date", "");
     QVERIFY(seen);
     QVERIFY(QFileInfo(dir.filePath("preview.pdf")).size() > 1000);
+    // Asked with the title as the proposed name; a notice when done.
+    QCOMPARE(script.proposed(), QStringList{"计量单位设置.pdf|1"});
+    QCOMPARE(script.notices(), QStringList{"已导出 preview.pdf"});
+}
+
+void TstGridPrinter::pdfTextIsTheGridsChinese()
+{
+    // Characters whose glyphs the CJK fonts share with radicals, and ones they do not.
+    const QStringList names{"入库单一", "页面示例", "工日月金", "长大小人", "采购管理软件", "货品资料停用"};
+    GridLineModel lines;
+    lines.setFields({"F_Code", "F_Name", "F_Type"});
+    for (int i = 0; i < names.size(); ++i)
+        lines.appendRow({{"F_Code", QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
+                         {"F_Name", names.at(i)},
+                         {"F_Type", QStringLiteral("类型%1").arg(names.at(i).left(2))}});
+    DataGrid grid;
+    grid.setColumns({GridColumn("F_Code", "编号", 60), GridColumn("F_Name", "名称", 160), GridColumn("F_Type", "类型", 120)});
+    grid.setSourceModel(&lines);
+    QTemporaryDir dir;
+    QString error;
+    const QString pdf = dir.filePath("chinese.pdf");
+    QVERIFY2(GridPrinter::renderPdf(grid, {"入库日报", 1, "", "页眉示例"}, pdf, &error), qPrintable(error));
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(tool, {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(30000));
+    // The very characters, not look-alike radicals, and no normalisation needed.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &expected : names + QStringList{"入库日报", "页眉示例", "编号", "名称", "类型入库", "类型工日"})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    for (QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QStringLiteral("radical U+%1").arg(c.unicode(), 4, 16)));
+
+    // The Simplified Chinese face, whatever the locale.
+    const QString fonts = QStandardPaths::findExecutable("pdffonts");
+    if (!fonts.isEmpty()) {
+        QProcess f;
+        f.start(fonts, {pdf});
+        QVERIFY(f.waitForFinished(30000));
+        const QString list = QString::fromUtf8(f.readAllStandardOutput());
+        QVERIFY2(list.contains("CJKsc", Qt::CaseInsensitive) || list.contains("CJK SC", Qt::CaseInsensitive), qPrintable(list));
+        QVERIFY2(!list.contains("CJKjp", Qt::CaseInsensitive), qPrintable(list));
+    }
+}
+
+void TstGridPrinter::yesNoColumnsPrintCheckMarks()
+{
+    GridLineModel lines;
+    lines.setFields({"F_Code", "F_Flag", "F_checkFlag"});
+    lines.appendRow({{"F_Code", "001"}, {"F_Flag", 1}, {"F_checkFlag", 0}});
+    lines.appendRow({{"F_Code", "002"}, {"F_Flag", 0}, {"F_checkFlag", 1}});
+    DataGrid grid;
+    grid.setColumns({GridColumn("F_Code", "编号", 60), GridColumn("F_Flag", "停用否", 60), GridColumn("F_checkFlag", "审核", 60)});
+    grid.setSourceModel(&lines);
+    QVERIFY(!grid.columns().at(0).showsCheckMark());
+    QVERIFY(grid.columns().at(1).showsCheckMark());
+    QVERIFY(grid.columns().at(2).showsCheckMark());
+    QTemporaryDir dir;
+    QString error;
+    const QString pdf = dir.filePath("flags.pdf");
+    QVERIFY2(GridPrinter::renderPdf(grid, {"标志", 1, "", ""}, pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QCOMPARE(text.count(QStringLiteral("√")), 2);
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("00[12]\\s+[01]\\s"))));
 }
 
 QTEST_MAIN(TstGridPrinter)

@@ -9,6 +9,7 @@
 
 #include "data/demodata.h"
 #include "data/tdmdata.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -105,6 +106,7 @@ int runDialog(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinstall"));
+    loadQtTranslations(app);
     Options o;
     QCommandLineParser p;
     describe(p, o);

@@ -1,6 +1,6 @@
 #include "pdftextmapfix.h"
 
-#include "reportobject.h"
+#include "printfonts.h"
 
 #include <QFont>
 #include <QHash>
@@ -13,12 +13,12 @@
 namespace {
 
 // Radicals (CJK Radicals Supplement and Kangxi Radicals) to the unified ideograph drawn with the
-// same glyph in the report font, or by their compatibility decomposition.
+// same glyph in the printing font, or by their compatibility decomposition.
 const QHash<ushort, ushort> &radicalMap()
 {
     static const QHash<ushort, ushort> map = [] {
         QHash<ushort, ushort> out;
-        const QRawFont raw = QRawFont::fromFont(QFont(ReportObject::defaultFontFamily()));
+        const QRawFont raw = QRawFont::fromFont(QFont(PrintFonts::sansFamily()));
         if (raw.isValid()) {
             std::vector<QChar> ideographs;
             for (uint c = 0x4E00; c <= 0x9FFF; ++c)
