@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -41,6 +42,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // The navigation desktop follows the frame's size until the operator places it himself.
+    m_mdiArea->viewport()->installEventFilter(this);
 
     buildCommands();
     buildMenus();
@@ -273,6 +276,20 @@ TFrmBtnImage *TFrmMain::openDesktop()
     }
     m_desktop->refreshPages();
     return m_desktop;
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize && m_desktop) {
+        auto *resize = static_cast<QResizeEvent *>(event);
+        QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_desktop->parentWidget());
+        const QRect before(QPoint(0, 0), resize->oldSize());
+        if (sub && !sub->isMaximized() && !sub->isMinimized() && resize->oldSize().isValid()
+            && (sub->geometry() == before || sub->size() == QSize(760, 480)) && resize->size().width() > 200
+            && resize->size().height() > 150)
+            sub->setGeometry(QRect(QPoint(0, 0), resize->size()));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmMain::closeActiveChild()

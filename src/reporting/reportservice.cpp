@@ -12,12 +12,15 @@
 
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "platform/busyjob.h"
 #include "platform/showmess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <optional>
 
 ReportService::ReportService(QObject *parent) : QObject(parent), m_handler(defaultValueHandler())
 {
@@ -141,7 +144,9 @@ void ReportService::print(const ReportJob &job)
     ReportTemplate tpl;
     if (loadTemplate(job.templateName, &tpl, parent) == LoadResult::Failed)
         return;
+    std::optional<BusyJob> busy(std::in_place, parent, QStringLiteral("正在生成报表..."));
     PreparedReport report = prepareJob(tpl, job);
+    busy.reset(); // the preview itself is no longer waiting
     if (ReportScript *script = ReportScript::current()) {
         script->record({ReportScript::Entry::Kind::Preview, job.templateName, templatePath(job.templateName), report, {}});
         if (script->previewHandler()) {
