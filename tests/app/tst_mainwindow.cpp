@@ -321,6 +321,29 @@ private slots:
         QCOMPARE(openCount(main, TFrmBtnImage::staticMetaObject), 1);
     }
 
+    void desktopFollowsTheFrameUntilPlaced()
+    {
+        TFrmMain main;
+        main.resize(700, 500);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.findChild<QAction *>("N41")->trigger();
+        auto *desktop = main.findChild<TFrmBtnImage *>();
+        QVERIFY(desktop);
+        auto *sub = qobject_cast<QMdiSubWindow *>(desktop->parentWidget());
+        QVERIFY(sub);
+        QWidget *viewport = main.mdiArea()->viewport();
+        // The frame grows (as when it is maximised after the desktop opened): the desktop grows too.
+        main.resize(1200, 900);
+        QTRY_COMPARE(sub->geometry(), viewport->rect());
+        // Placed by the operator, it stays where he put it.
+        const QRect placed(10, 10, 400, 300);
+        sub->setGeometry(placed);
+        main.resize(1000, 800);
+        QTest::qWait(20);
+        QCOMPARE(sub->geometry(), placed);
+    }
+
     void modalCommandsRunAndReport()
     {
         TFrmMain main;
