@@ -115,7 +115,9 @@ TFrmCodeMan::TFrmCodeMan(QWidget *parent)
 
     m_key = CodeListTabs::all().constFirst().key;
     m_keys = new KeyPreview(this, [this](QWidget *target, QKeyEvent *e) { return keyPressed(target, e); });
-    resize(560, 460);
+    // Wide enough for every tab to show without scrolling (within the screen, which placement
+    // keeps the dialog inside).
+    resize(qMax(560, PageControl1->tabBar()->sizeHint().width() + 32), 460);
     setEditing(false);
 }
 

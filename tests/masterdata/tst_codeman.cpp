@@ -125,6 +125,10 @@ void TestCodeMan::opensOnDutiesAndSwitchesTabs()
     QCOMPARE(w.currentKey(), QStringLiteral("empduty"));
     QCOMPARE(shown(w), QStringList{"经理"});
     QVERIFY(!w.findChild<QLabel *>("StatusPanel3")->text().isEmpty());
+    // Every tab shows without scrolling the tab row.
+    QTabBar *tabBar = w.pageControl()->tabBar();
+    for (int i = 0; i < tabBar->count(); ++i)
+        QVERIFY2(tabBar->rect().contains(tabBar->tabRect(i)), qPrintable(tabBar->tabText(i)));
     // The eight lists, then the two lists other windows read that no other window keeps.
     const QStringList tabs{"tempduty", "tclttype", "tgoodunit", "tdepot", "tpaymode",
                            "tAccount", "tdept",    "tkptype",   "tsuptype", "titemname"};
