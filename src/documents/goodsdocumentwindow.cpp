@@ -224,6 +224,25 @@ void GoodsDocumentWindow::clearBottom(bool forNew, bool blankMaker, bool entryDa
         m_entryDate->clear();
 }
 
+bool GoodsDocumentWindow::checkEntryDate()
+{
+    // The entry date box can be typed into; only a real date is stored.
+    if (QDate::fromString(m_entryDate->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
+        return true;
+    ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
+    m_entryDate->setFocus();
+    return false;
+}
+
+SqlParams GoodsDocumentWindow::bottomValues() const
+{
+    return {{QStringLiteral("Maker"), Session::instance().sOperName},
+            {QStringLiteral("Auditer"), m_auditer->text()},
+            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
+            {QStringLiteral("date"), m_entryDate->text().trimmed()},
+            {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+}
+
 void GoodsDocumentWindow::windowShown()
 {
     DataGrid *grid = lineGrid();

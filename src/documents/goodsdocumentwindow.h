@@ -70,6 +70,11 @@ protected:
     void showBottom(const GridDataModel &list, int row, bool entryDateToday);
     // Cleared for a new document (maker = operator unless `blankMaker`) or an empty day.
     void clearBottom(bool forNew, bool blankMaker, bool entryDateToday);
+    // Whether the entry date box holds a real date; otherwise says so and takes the focus there.
+    bool checkEntryDate();
+    // What every goods document stores from the bottom panel and its lines: maker, auditor,
+    // entry date, total amount and quantity.
+    SqlParams bottomValues() const;
     QLineEdit *makerBox() const { return m_maker; }
     QLineEdit *auditerBox() const { return m_auditer; }
     QLineEdit *entryDateBox() const { return m_entryDate; }

@@ -242,13 +242,7 @@ bool TFrmInCaigouDdGl::checkHeader()
         cbeClient->setFocus();
         return false;
     }
-    const QString entry = entryDateBox()->text().trimmed();
-    if (!QDate::fromString(entry, QStringLiteral("yyyy-MM-dd")).isValid()) {
-        ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
-        entryDateBox()->setFocus();
-        return false;
-    }
-    return true;
+    return checkEntryDate();
 }
 
 QString TFrmInCaigouDdGl::insertStatement() const
@@ -263,18 +257,14 @@ QString TFrmInCaigouDdGl::updateStatement() const
 
 SqlParams TFrmInCaigouDdGl::masterValues() const
 {
-    return {{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
-            {QStringLiteral("Maker"), Session::instance().sOperName},
-            {QStringLiteral("Auditer"), auditerBox()->text()},
-            {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
-            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
-            {QStringLiteral("EmpName"), cbbEmpName->currentText()},
-            {QStringLiteral("Mem"), Mem->toPlainText()},
-            {QStringLiteral("Client"), cbeClient->text().trimmed()},
-            {QStringLiteral("OldCode"), edtOldCode->text().trimmed()},
-            {QStringLiteral("date"), entryDateBox()->text().trimmed()},
-            {QStringLiteral("JHdate"), Sql::date(dtpJHdate->date())},
-            {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    return SqlParams{{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
+                     {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
+                     {QStringLiteral("EmpName"), cbbEmpName->currentText()},
+                     {QStringLiteral("Mem"), Mem->toPlainText()},
+                     {QStringLiteral("Client"), cbeClient->text().trimmed()},
+                     {QStringLiteral("OldCode"), edtOldCode->text().trimmed()},
+                     {QStringLiteral("JHdate"), Sql::date(dtpJHdate->date())}}
+           + bottomValues();
 }
 
 // ---- copy

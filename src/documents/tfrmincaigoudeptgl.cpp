@@ -137,14 +137,7 @@ bool TFrmInCaiGouDeptGl::checkHeader()
 {
     if (!m_header->check(this))
         return false;
-    // The entry date box can be typed into; only a real date is stored.
-    const QString entry = entryDateBox()->text().trimmed();
-    if (!QDate::fromString(entry, QStringLiteral("yyyy-MM-dd")).isValid()) {
-        ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
-        entryDateBox()->setFocus();
-        return false;
-    }
-    return true;
+    return checkEntryDate();
 }
 
 QString TFrmInCaiGouDeptGl::insertStatement() const
@@ -159,11 +152,5 @@ QString TFrmInCaiGouDeptGl::updateStatement() const
 
 SqlParams TFrmInCaiGouDeptGl::masterValues() const
 {
-    SqlParams p = m_header->values();
-    p += SqlParams{{QStringLiteral("Maker"), Session::instance().sOperName},
-                   {QStringLiteral("Auditer"), auditerBox()->text()},
-                   {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
-                   {QStringLiteral("date"), entryDateBox()->text().trimmed()},
-                   {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
-    return p;
+    return m_header->values() + bottomValues();
 }
