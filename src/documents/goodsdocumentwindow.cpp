@@ -9,6 +9,7 @@
 #include "data/tdmdata.h"
 #include "masterdata/tdlggoodxz.h"
 #include "platform/dispformpos.h"
+#include "platform/showmess.h"
 #include "reporting/reportmodelsource.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
