@@ -2,15 +2,15 @@
 
 #include "orderpickstatements.h"
 
-#include <QDialog>
+#include "forms/pickdialogbase.h"
 
-class DataGrid;
-class GridResultModel;
+#include <functional>
+
 class OrderPickTarget;
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // "采购订单货品选择": the execution state of every order line of one supplier (ordered,
 // received, returned, outstanding), listed with filters; the rows the operator picks become
@@ -23,11 +23,13 @@ class QToolButton;
 //   dlg.setMode(TDlgCgddXz::ToReceipt);
 //   dlg.setTarget(this);                         // the window as an OrderPickTarget
 //   dlg.run();
-class TDlgCgddXz : public QDialog
+class TDlgCgddXz : public PickDialogBase
 {
     Q_OBJECT
 public:
     enum Mode { ToReceipt = OrderPickStatements::ToReceipt, ToReturn = OrderPickStatements::ToReturn };
+    // Picks a goods-type path starting from the current one (returns it unchanged on cancel).
+    using TypePicker = std::function<QString(QWidget *parent, const QString &current)>;
 
     explicit TDlgCgddXz(QWidget *parent = nullptr);
     ~TDlgCgddXz() override;
@@ -36,6 +38,8 @@ public:
     int mode() const { return m_mode; }
     void setSupplier(const QString &supplier) { m_supplier = supplier; }
     void setTarget(OrderPickTarget *target) { m_target = target; }
+    // The goods-type tree in picking mode unless replaced.
+    void setTypePicker(TypePicker picker) { m_picker = std::move(picker); }
 
     // Builds the table, shows the dialog modally and returns when it is closed.
     int run();
@@ -43,21 +47,19 @@ public:
     // the list. False when the figures could not be computed (the failure was shown).
     bool prepare();
 
-    // "查询" and the check boxes: the list with the filters. False when it failed.
+    // "查询", Enter in a search box and the check boxes: the list with the filters. False when
+    // it failed.
     bool listRows();
     // Double-click, "选择(F2)", F2: the current row to the target document.
     void chooseCurrent();
 
-    DataGrid *grid() const { return m_grid; }
-    GridResultModel *model() const { return m_model; }
-    int rowCount() const;
     // Makes the row of this order and goods current; false when it is not listed.
     bool locate(const QString &orderCode, const QString &goodsCode);
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void runSearch() override { listRows(); }
+    void choose() override { chooseCurrent(); }
 
 private:
     void buildUi();
@@ -65,11 +67,11 @@ private:
     void pickType();
     void rebuildExclusions();
     bool open(const SqlStatement &statement);
-    void placeChooseButton();
 
     int m_mode = ToReceipt;
     QString m_supplier;
     OrderPickTarget *m_target = nullptr;
+    TypePicker m_picker;
     SqlStatement m_last;
     bool m_shown = false;
 
@@ -77,14 +79,10 @@ private:
     QLineEdit *edtCode;
     QLineEdit *edtName;
     QLineEdit *edttype;
-    QToolButton *SpeedButton1;
-    QPushButton *BitBtn3;
+    QAction *SpeedButton1;    // the type field's pick button
     QCheckBox *CheckBox1;
     QCheckBox *CheckBox2;
     QCheckBox *CheckBox3;
-    DataGrid *m_grid;
-    GridResultModel *m_model;
-    QPushButton *btnSLT;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
 };

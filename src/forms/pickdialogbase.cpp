@@ -89,6 +89,17 @@ QPushButton *PickDialogBase::addBottomButton(const char *objectName, const QStri
     return b;
 }
 
+void PickDialogBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_choose->isVisible())
+            choose();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool PickDialogBase::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in a search box searches (instead of closing the dialog through its default button).

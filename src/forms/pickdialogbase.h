@@ -59,6 +59,9 @@ protected:
     QPushButton *addBottomButton(const char *objectName, const QString &caption);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // F2 from a child that leaves the key to the dialog while the shortcut is not live yet
+    // (the dialog not yet the active window of the shortcut map).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QHBoxLayout *m_filters;

@@ -300,6 +300,90 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
     }
 
+    // The floating "选择(F2)" rides on the current row from the first show on and follows it;
+    // Enter in a search box searches; F4, Alt+Down and the field's button open the type picker.
+    void chooseButtonSearchKeysAndTypePicker()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        seed(dm);
+        storeWorkedExample(dm);
+        MessageScript messages;
+        auto w = newDocument<TFrmInCaiGouDeptGl>("供应商甲");
+        TDlgCgddXz dlg(w.get());
+        dlg.setSupplier("供应商甲");
+        dlg.setTarget(w.get());
+        QStringList pickerAsked;
+        dlg.setTypePicker([&](QWidget *parent, const QString &current) {
+            pickerAsked << current;
+            return parent == &dlg ? QStringLiteral("\\\\电器") : current;
+        });
+        QVERIFY(dlg.prepare());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.rowCount(), 3);
+
+        DataGrid *grid = dlg.grid();
+        auto *button = dlg.findChild<QPushButton *>("btnSLT");
+        QVERIFY(button);
+        auto onCurrentRow = [&] {
+            const int row = grid->currentRow();
+            const QRect g = button->geometry();
+            return button->isVisible() && button->parentWidget() == grid->viewport() && row >= 0
+                && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row)
+                && grid->viewport()->rect().contains(g);
+        };
+        QCOMPARE(grid->currentRow(), 0);
+        QVERIFY(onCurrentRow());
+        grid->setCurrentRow(2);
+        QVERIFY(onCurrentRow());
+        QVERIFY(button->geometry().top() > grid->rowViewportPosition(0));
+
+        // Enter in each search box runs the search (the dialog stays open).
+        auto *code = dlg.findChild<QLineEdit *>("edtCode");
+        code->setFocus();
+        code->setText("G002");
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(listed(dlg), (QList<Row>{{kOrder1, "G002", 10, 0, 0, 10}}));
+        QVERIFY(dlg.isVisible());
+        code->clear();
+        auto *order = dlg.findChild<QLineEdit *>("edtJHcode");
+        order->setText("1002");
+        QTest::keyClick(order, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(listed(dlg).size(), 1);
+        QCOMPARE(listed(dlg).first().goods, QString("G003"));
+        order->clear();
+        auto *name = dlg.findChild<QLineEdit *>("edtName");
+        name->setText("音");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(listed(dlg).size(), 1);
+        QCOMPARE(listed(dlg).first().goods, QString("G002"));
+        name->clear();
+        QVERIFY(onCurrentRow());
+
+        // The type field: F4, Alt+Down and its button ask the picker with the field's text.
+        auto *type = dlg.findChild<QLineEdit *>("edttype");
+        auto *typeButton = dlg.findChild<QAction *>("SpeedButton1");
+        QVERIFY(type && typeButton);
+        QVERIFY(type->actions().contains(typeButton));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_F4);
+        QCOMPARE(pickerAsked, QStringList{QString()});
+        QCOMPARE(type->text(), QString("\\\\电器"));
+        QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+        typeButton->trigger();
+        QCOMPARE(pickerAsked, (QStringList{QString(), "\\\\电器", "\\\\电器"}));
+        // The picked type narrows the next search.
+        QTest::keyClick(dlg.findChild<QLineEdit *>("edtCode"), Qt::Key_Return);
+        QStringList goods;
+        for (const Row &r : listed(dlg))
+            goods << r.goods;
+        QCOMPARE(goods, (QStringList{"G001", "G002"}));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("box");
