@@ -5,6 +5,8 @@
 //   bench_generate --scale 1 --database goods1        # once, makes goods1.db
 //   bench_goodslist --database goods1.db [--text 钢] [--runs 7]
 
+#include "benchsupport.h"
+
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
 #include "data/session.h"
@@ -31,18 +33,8 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString ms(double v)
-{
-    return QString::number(v, 'f', 1) + QStringLiteral(" ms");
-}
+using Bench::median;
+using Bench::ms;
 
 // A search text that finds a realistic share of the goods: two characters from the middle of a
 // goods name.

@@ -10,6 +10,8 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_orderpick --database receipts1.db [--runs 9]
 
+#include "benchsupport.h"
+
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
 #include "data/session.h"
@@ -37,58 +39,12 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString ms(double v)
-{
-    return QString::number(v, 'f', 1) + QStringLiteral(" ms");
-}
-
-void loginAsAdministrator(TdmData &dm)
-{
-    Session &s = Session::instance();
-    s.sOperCode = QStringLiteral("000");
-    s.sOperName = QStringLiteral("系统管理员");
-    s.bNew = s.bEdit = s.bDel = s.bCheck = s.bSet = s.bPrice = true;
-    s.iCKflag = 0;
-    s.iAmountDec = dm.QueryInt(QStringLiteral("select F_iAmount from SysInfo"));
-    s.iPriceDec = dm.QueryInt(QStringLiteral("select F_iPrice from SysInfo"));
-    s.iTotalDec = dm.QueryInt(QStringLiteral("select F_iTotal from SysInfo"));
-    NumberFormats::BuildNumberFormats();
-    s.bLastPrice = true;
-}
-
-struct GoodsRow {
-    QString code, name, type, spec, unit;
-    double price;
-};
-
-std::vector<GoodsRow> someGoods(TdmData &dm, int count)
-{
-    std::vector<GoodsRow> goods;
-    QSqlQuery q(dm.db());
-    q.exec(QStringLiteral("select F_Code, F_Name, F_Type, F_Spec, F_Unit, F_EnterPrice from t_goods "
-                          "where coalesce(F_Flag,0) = 0 order by F_ID limit %1").arg(count));
-    while (q.next())
-        goods.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toDouble()});
-    return goods;
-}
-
-// A statement with its values written in, for reading only (never run in this form).
-QString bare(const SqlStatement &s)
-{
-    QString text = s.sql;
-    for (const auto &[name, value] : s.params)
-        text.replace(QLatin1Char(':') + name, QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
-    return text;
-}
+using Bench::median;
+using Bench::ms;
+using Bench::loginAsAdministrator;
+using Bench::GoodsRow;
+using Bench::someGoods;
+using Bench::bare;
 
 } // namespace
 

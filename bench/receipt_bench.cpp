@@ -12,6 +12,8 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_receipt --database receipts1.db [--runs 9] [--store-lines 200,5000]
 
+#include "benchsupport.h"
+
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
 #include "data/session.h"
@@ -40,52 +42,14 @@
 
 namespace {
 
+using Bench::median;
+using Bench::ms;
+using Bench::loginAsAdministrator;
+using Bench::GoodsRow;
+using Bench::someGoods;
+
 const QDate kBusyDay(2099, 6, 1);
 const QDate kQuietDay(2099, 6, 2);
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString ms(double v)
-{
-    return QString::number(v, 'f', 1) + QStringLiteral(" ms");
-}
-
-void loginAsAdministrator(TdmData &dm)
-{
-    Session &s = Session::instance();
-    s.sOperCode = QStringLiteral("000");
-    s.sOperName = QStringLiteral("系统管理员");
-    s.bNew = s.bEdit = s.bDel = s.bCheck = s.bSet = s.bPrice = true;
-    s.iCKflag = 0;
-    s.iAmountDec = dm.QueryInt(QStringLiteral("select F_iAmount from SysInfo"));
-    s.iPriceDec = dm.QueryInt(QStringLiteral("select F_iPrice from SysInfo"));
-    s.iTotalDec = dm.QueryInt(QStringLiteral("select F_iTotal from SysInfo"));
-    NumberFormats::BuildNumberFormats();
-    s.bLastPrice = true;
-}
-
-struct GoodsRow {
-    QString code, name, type, spec, unit;
-    double price;
-};
-
-std::vector<GoodsRow> someGoods(TdmData &dm, int count)
-{
-    std::vector<GoodsRow> goods;
-    QSqlQuery q(dm.db());
-    q.exec(QStringLiteral("select F_Code, F_Name, F_Type, F_Spec, F_Unit, F_EnterPrice from t_goods "
-                          "where coalesce(F_Flag,0) = 0 order by F_ID limit %1").arg(count));
-    while (q.next())
-        goods.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toDouble()});
-    return goods;
-}
 
 // 500 receipts of 6 lines each entered on the busy day (once).
 void fillBusyDay(TdmData &dm, const std::vector<GoodsRow> &goods)
