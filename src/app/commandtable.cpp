@@ -10,7 +10,9 @@
 #include "masterdata/tfrmempman.h"
 #include "masterdata/tfrmtreecodeman.h"
 #include "documents/tfrmincaigouddgl.h"
+#include "documents/tfrmfkcaigoudeptgl.h"
 #include "documents/tfrmincaigoudeptgl.h"
+#include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
 
 #include <QAction>
@@ -47,6 +49,8 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmInCaigouDdGl>(301, "采购管理", "采购订单管理"),
         Commands::mdi<TFrmInCaiGouDeptGl>(302, "采购管理", "采购进货管理"),
         Commands::mdi<TFrmOutCaigouDeptGl>(303, "采购管理", "采购退货管理"),
+        Commands::mdi<TfrmKPcaigouDeptGL>(304, "采购管理", "采购开票管理"),
+        Commands::mdi<TfrmFkCaiGouDeptGl>(305, "采购管理", "采购付款管理"),
     };
     return rows;
 }

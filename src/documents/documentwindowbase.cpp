@@ -11,6 +11,7 @@
 #include "forms/fieldlock.h"
 #include "forms/keypreview.h"
 #include "platform/showmess.h"
+#include "reporting/reportmodelsource.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
 
@@ -28,6 +29,13 @@
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
+
+// A stored date as "yyyy-MM-dd"; a missing one (none, or before 1901-08-14) as nothing.
+QString dateText(const QVariant &v)
+{
+    const QDate d = Sql::toDate(v);
+    return d.isValid() && !DocumentLineModel::isMissingDate(v) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 TdmData &dataModule()
 {
@@ -154,7 +162,16 @@ void DocumentWindowBase::buildUi()
 
     m_aboveGrid = new QVBoxLayout;
     m_aboveGrid->setContentsMargins(0, 0, 0, 0);
+
+    // Bottom panel: maker, auditor and entry date on the right.
     m_bottom = new QWidget(this);
+    m_bottom->setObjectName(QStringLiteral("pZD"));
+    m_bottomLayout = new QHBoxLayout(m_bottom);
+    m_bottomLayout->setContentsMargins(4, 2, 4, 2);
+    m_bottomLayout->addStretch(1);
+    m_maker = addBottomBox("edtMaker", "制 单 人", true);
+    m_auditer = addBottomBox("edtAuditer", "审 核 人", true);
+    m_entryDate = addBottomBox("edtDate", "制单日期", false);
 
     m_lock->addPanel(m_header);
     m_lock->addPanel(m_bottom);
@@ -167,6 +184,87 @@ void DocumentWindowBase::buildUi()
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_bottom);
     resize(900, 600);
+}
+
+QLineEdit *DocumentWindowBase::addBottomBox(const char *name, const char *caption, bool readOnly)
+{
+    auto *e = new QLineEdit(m_bottom);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    auto *l = new QLabel(QString::fromUtf8(caption), m_bottom);
+    l->setBuddy(e);
+    m_bottomLabels << l;
+    m_bottomLayout->addWidget(l);
+    m_bottomLayout->addWidget(e);
+    return e;
+}
+
+QLineEdit *DocumentWindowBase::addAuditDateBox()
+{
+    if (!m_auditDate)
+        m_auditDate = addBottomBox("edtAudDate", "审核日期", true);
+    return m_auditDate;
+}
+
+void DocumentWindowBase::setBottomCaptionsWithColon()
+{
+    for (QLabel *l : std::as_const(m_bottomLabels))
+        if (!l->text().endsWith(QStringLiteral("：")))
+            l->setText(l->text() + QStringLiteral("："));
+}
+
+void DocumentWindowBase::showBottom(const GridDataModel &list, int row, bool entryDateToday)
+{
+    m_maker->setText(list.value(row, QStringLiteral("F_Maker")).toString());
+    QString entry = dateText(list.value(row, QStringLiteral("F_date")));
+    if (entry.isEmpty() && entryDateToday)
+        entry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    m_entryDate->setText(entry);
+    bool ok = false;
+    const bool audited = list.value(row, QStringLiteral("F_CheckFlag")).toInt(&ok) != 0 && ok;
+    if (audited || m_auditorAlways)
+        m_auditer->setText(list.value(row, QStringLiteral("F_Auditer")).toString());
+    else
+        m_auditer->clear();
+    if (m_auditDate) {
+        if (audited)
+            m_auditDate->setText(dateText(list.value(row, QStringLiteral("F_AudDate"))));
+        else
+            m_auditDate->clear();
+    }
+}
+
+void DocumentWindowBase::clearBottom(bool forNew, bool blankMaker, bool entryDateToday)
+{
+    if (blankMaker && forNew)
+        m_maker->clear();
+    else
+        m_maker->setText(Session::instance().sOperName);
+    m_auditer->clear();
+    if (m_auditDate)
+        m_auditDate->clear();
+    if (forNew || entryDateToday)
+        m_entryDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    else
+        m_entryDate->clear();
+}
+
+bool DocumentWindowBase::checkEntryDate()
+{
+    // The entry date box can be typed into; only a real date is stored.
+    if (QDate::fromString(m_entryDate->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
+        return true;
+    ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
+    m_entryDate->setFocus();
+    return false;
+}
+
+SqlParams DocumentWindowBase::bottomValues() const
+{
+    return {{QStringLiteral("Maker"), Session::instance().sOperName},
+            {QStringLiteral("Auditer"), m_auditer->text()},
+            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
+            {QStringLiteral("date"), m_entryDate->text().trimmed()}};
 }
 
 QToolButton *DocumentWindowBase::addLineButton(QAction *action)
@@ -655,14 +753,35 @@ void DocumentWindowBase::tbNextClick()
 
 void DocumentWindowBase::tbPrintClick()
 {
-    if (m_mode == Mode::Browse && tool(Tool::Print)->isEnabled())
-        printDocument();
+    printTemplate(documentTemplate());
 }
 
 void DocumentWindowBase::tbSetClick()
 {
-    if (m_mode == Mode::Browse && tool(Tool::Set)->isEnabled())
-        designDocument();
+    designTemplate(documentTemplate());
+}
+
+ReportJob DocumentWindowBase::documentJob(const QString &templateName) const
+{
+    return reportJob(listEmpty() ? QString() : templateName,
+                     std::make_shared<ReportModelSource>(m_list, m_row, m_list->fieldNames()),
+                     std::make_shared<ReportModelSource>(m_lines, -1, m_lines->fieldNames()), reportValues());
+}
+
+void DocumentWindowBase::printTemplate(const QString &templateName)
+{
+    if (m_mode != Mode::Browse || !tool(Tool::Print)->isEnabled() || listEmpty())
+        return;
+    printReport(documentJob(templateName));
+}
+
+void DocumentWindowBase::designTemplate(const QString &templateName)
+{
+    if (m_mode != Mode::Browse || !tool(Tool::Set)->isEnabled())
+        return;
+    ReportJob job = documentJob(templateName);
+    job.templateName = templateName;
+    designDocumentReport(job);
 }
 
 void DocumentWindowBase::tbExitClick()
@@ -677,8 +796,36 @@ void DocumentWindowBase::actAddExecute()
     if (m_mode == Mode::Browse)
         return;
     m_grid->commitEdit();
+    addLine();
+}
+
+void DocumentWindowBase::addLine()
+{
     m_cursor->appendLine();
     m_grid->setFocus();
+}
+
+void DocumentWindowBase::appendFinishedLine(const QVariantMap &values)
+{
+    if (m_mode == Mode::Browse)
+        return;
+    m_grid->commitEdit();
+    m_cursor->appendLine(values, true);
+}
+
+bool DocumentWindowBase::startNew(const Prefill &values)
+{
+    if (m_mode != Mode::Browse)
+        tbCancelClick();
+    tbNewClick();
+    if (m_mode != Mode::New)
+        return false;
+    for (QVariantMap line : values.lines) {
+        line.insert(QStringLiteral("F_Code"), currentCode());
+        appendFinishedLine(line);
+    }
+    applyPrefill(values);
+    return true;
 }
 
 void DocumentWindowBase::actDelExecute()

@@ -8,6 +8,9 @@
 #include <QDate>
 #include <QList>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
 
 class DocumentLineGrid;
 class FieldLock;
@@ -33,7 +36,12 @@ class TdmData;
 //
 // A concrete window supplies what differs (see the pure virtual functions): its header fields
 // in headerBox(), the master statements and values, the designed line columns, the line key
-// field and Enter in the grid; optionally its bottom panel, line buttons, print and design.
+// field, Enter in the grid and the template and report values of 打印 and 设置; optionally
+// more of the bottom panel, line buttons and the values a new document can be started with.
+//
+// The bottom panel holds the maker, the auditor and the entry date ("制 单 人", "审 核 人",
+// "制单日期"); printing hands the template the day's list at the shown document (frxDM) and
+// the shown document's lines (frxDD).
 //
 //   class TFrmSomeDocument : public DocumentWindowBase {
 //   public:
@@ -49,6 +57,8 @@ class TdmData;
 //       QList<GridColumn> designedLineColumns() const override;
 //       QString lineKeyField() const override;
 //       void gridEnter() override;
+//       QString documentTemplate() const override;
+//       ReportValueHandler reportValues() const override;
 //   };
 //
 // In browse mode the header and the bottom panel show their fields read-only (not disabled);
@@ -62,6 +72,18 @@ class DocumentWindowBase : public GridWindowShell
 {
     Q_OBJECT
 public:
+    // What another window hands over when it starts a new document here (an order's receipt,
+    // a receipt's or return's invoice or payment): header values and finished lines.
+    struct Prefill {
+        QString supplier;
+        QString employee;
+        QString sourceNumber;
+        // The amount of a settlement document; none for goods documents.
+        std::optional<double> amount;
+        // Lines by field name; each is stamped with the new document's code.
+        QList<QVariantMap> lines;
+    };
+
     enum class Mode { Browse, New, Edit };
     enum class Tool { New, Edit, Del, First, Prior, Next, Last, Save, Cancel, Check, Fcheck, Print, Set, Exit };
 
@@ -120,6 +142,15 @@ public:
     void actAddExecute();
     void actDelExecute();
 
+    // Starts a new document with these values, as 新增 does; a document being edited here gives
+    // way to it (its changes are lost). False when no new document could be started.
+    bool startNew(const Prefill &values);
+
+    // The report job of a template: the window's value handler, frxDM (the day's list, its
+    // cursor on the shown document) and frxDD (the shown document's lines). Its template is
+    // empty when there is nothing to print.
+    ReportJob documentJob(const QString &templateName) const;
+
 signals:
     // A document was saved under this code (new or edited).
     void documentSaved(const QString &code);
@@ -164,9 +195,14 @@ protected:
     virtual void modeChanged() {}
     // After a document (or the empty form) was shown.
     virtual void documentShown() {}
+    // "增行": by default an empty line to type into.
+    virtual void addLine();
+    // The header values of startNew() (the lines are appended by the base).
+    virtual void applyPrefill(const Prefill &) {}
+    // The template 打印 and 设置 run, and the values the template asks for.
+    virtual QString documentTemplate() const = 0;
+    virtual ReportValueHandler reportValues() const = 0;
     // A key the window handles before the common ones: windowKey() (GridWindowShell).
-    virtual void printDocument() {}
-    virtual void designDocument() {}
 
     // ---- building blocks
     TdmData &dm() const { return m_dm; }
@@ -191,6 +227,34 @@ protected:
     void setStatus(bool audited);
     // Sum of a line field over all lines.
     double lineSum(const QString &field) const;
+    // Appends a finished line (new and edit mode).
+    void appendFinishedLine(const QVariantMap &values);
+
+    // ---- bottom panel
+    QHBoxLayout *bottomLayout() const { return m_bottomLayout; }
+    QLineEdit *makerBox() const { return m_maker; }
+    QLineEdit *auditerBox() const { return m_auditer; }
+    QLineEdit *entryDateBox() const { return m_entryDate; }
+    // "审核日期" after the entry date (documents that keep their audit date).
+    QLineEdit *addAuditDateBox();
+    QLineEdit *auditDateBox() const { return m_auditDate; }
+    // The captions of the bottom boxes end in "：".
+    void setBottomCaptionsWithColon();
+    // Bottom panel values from the day's list; `entryDateToday`: an empty entry date shows
+    // today rather than nothing. The auditor shows for an audited document only, or always.
+    void showBottom(const GridDataModel &list, int row, bool entryDateToday);
+    void setAuditorAlwaysShown(bool always) { m_auditorAlways = always; }
+    // Cleared for a new document (maker = operator unless `blankMaker`) or an empty day.
+    void clearBottom(bool forNew, bool blankMaker, bool entryDateToday);
+    // Whether the entry date box holds a real date; otherwise says so and takes the focus there.
+    bool checkEntryDate();
+    // What the master row stores from the bottom panel and the lines: Maker, Auditer, date and
+    // TotalPrice (the sum of the line amounts).
+    virtual SqlParams bottomValues() const;
+
+    // Print and design a template (browse mode, 打印 or 设置 enabled; printing needs a document).
+    void printTemplate(const QString &templateName);
+    void designTemplate(const QString &templateName);
 
     // Loads the day's list of the browse date. The cursor goes to the document to locate (or
     // the first one when the day lacks it) or, without one, to the last; then the document is
@@ -218,6 +282,7 @@ private:
     void browseDateChanged(const QDate &day);
     qint64 shownId() const;
     QString shownCode() const;
+    QLineEdit *addBottomBox(const char *name, const char *caption, bool readOnly);
 
     TdmData &m_dm;
     DocumentStore m_store;
@@ -246,6 +311,13 @@ private:
     QHBoxLayout *m_lineButtons;
     QVBoxLayout *m_aboveGrid;
     QWidget *m_bottom;
+    QHBoxLayout *m_bottomLayout;
+    QList<QLabel *> m_bottomLabels;
+    QLineEdit *m_maker;
+    QLineEdit *m_auditer;
+    QLineEdit *m_entryDate;
+    QLineEdit *m_auditDate = nullptr;
+    bool m_auditorAlways = false;
     QAction *m_actAdd;
     QAction *m_actDel;
     QList<QAction *> m_editActions;

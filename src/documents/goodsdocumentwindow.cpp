@@ -10,7 +10,6 @@
 #include "masterdata/tdlggoodxz.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
-#include "reporting/reportmodelsource.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
 
@@ -28,12 +27,6 @@
 namespace {
 const char *const kCustomFields[] = {"F_ZF1", "F_ZF2", "F_ZF3", "F_ZF4", "F_ZF5", "F_SZ1",
                                      "F_SZ2", "F_SZ3", "F_RQ1", "F_RQ2", "F_RQ3"};
-
-QString dateText(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && !DocumentLineModel::isMissingDate(v) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
 } // namespace
 
 GoodsDocumentWindow::GoodsDocumentWindow(DocKind kind, const GoodsLineEntry::Rules &rules, const PrintTexts &texts,
@@ -115,39 +108,16 @@ void GoodsDocumentWindow::buildPanels()
     m_barcodePanel->hide();
     aboveGridLayout()->addWidget(m_barcodePanel);
 
-    // Bottom panel: the barcode toggle and the maker, auditor and dates.
-    QWidget *bottom = bottomPanel();
-    bottom->setObjectName(QStringLiteral("pZD"));
-    auto *toggle = new QToolButton(bottom);
+    // Bottom panel: the barcode toggle on the left, the audit date after the entry date.
+    auto *toggle = new QToolButton(bottomPanel());
     toggle->setObjectName(QStringLiteral("sbTM"));
     toggle->setText(QStringLiteral("条码输入"));
     toggle->setCheckable(true);
     toggle->setFocusPolicy(Qt::NoFocus);
     m_barcodeToggle = toggle;
     connect(toggle, &QToolButton::toggled, this, &GoodsDocumentWindow::barcodeToggled);
-    auto box = [bottom](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(bottom);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    m_maker = box("edtMaker", true);
-    m_auditer = box("edtAuditer", true);
-    m_entryDate = box("edtDate", false);
-    m_auditDate = box("edtAudDate", true);
-    auto *lay = new QHBoxLayout(bottom);
-    lay->setContentsMargins(4, 2, 4, 2);
-    lay->addWidget(toggle);
-    lay->addStretch(1);
-    const std::pair<const char *, QLineEdit *> boxes[] = {
-        {"制 单 人", m_maker}, {"审 核 人", m_auditer}, {"制单日期", m_entryDate}, {"审核日期", m_auditDate}};
-    for (const auto &[caption, edit] : boxes) {
-        auto *l = new QLabel(QString::fromUtf8(caption), bottom);
-        l->setBuddy(edit);
-        lay->addWidget(l);
-        lay->addWidget(edit);
-    }
-
+    bottomLayout()->insertWidget(0, toggle);
+    addAuditDateBox();
 }
 
 QString GoodsDocumentWindow::emptyCode() const
@@ -174,10 +144,7 @@ bool GoodsDocumentWindow::defaultUnitPrice(const QString &goodsCode, double *pri
 
 void GoodsDocumentWindow::appendGoodsLine(const QVariantMap &values)
 {
-    if (mode() == Mode::Browse)
-        return;
-    lineGrid()->commitEdit();
-    lineCursor()->appendLine(values, true);
+    appendFinishedLine(values);
 }
 
 void GoodsDocumentWindow::addPopupAction(QAction *action)
@@ -191,57 +158,10 @@ void GoodsDocumentWindow::addPopupSeparator()
     lineGrid()->popupMenu()->insertSeparator(m_firstLayoutAction);
 }
 
-// ---- showing
-
-void GoodsDocumentWindow::showBottom(const GridDataModel &list, int row, bool entryDateToday)
-{
-    m_maker->setText(list.value(row, QStringLiteral("F_Maker")).toString());
-    QString entry = dateText(list.value(row, QStringLiteral("F_date")));
-    if (entry.isEmpty() && entryDateToday)
-        entry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    m_entryDate->setText(entry);
-    bool ok = false;
-    const bool audited = list.value(row, QStringLiteral("F_CheckFlag")).toInt(&ok) != 0 && ok;
-    if (audited) {
-        m_auditDate->setText(dateText(list.value(row, QStringLiteral("F_AudDate"))));
-        m_auditer->setText(list.value(row, QStringLiteral("F_Auditer")).toString());
-    } else {
-        m_auditDate->clear();
-        m_auditer->clear();
-    }
-}
-
-void GoodsDocumentWindow::clearBottom(bool forNew, bool blankMaker, bool entryDateToday)
-{
-    if (blankMaker && forNew)
-        m_maker->clear();
-    else
-        m_maker->setText(Session::instance().sOperName);
-    m_auditer->clear();
-    m_auditDate->clear();
-    if (forNew || entryDateToday)
-        m_entryDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    else
-        m_entryDate->clear();
-}
-
-bool GoodsDocumentWindow::checkEntryDate()
-{
-    // The entry date box can be typed into; only a real date is stored.
-    if (QDate::fromString(m_entryDate->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
-        return true;
-    ShowMess(QStringLiteral("制单日期不正确，请按“年-月-日”输入！"), MessNotice, this);
-    m_entryDate->setFocus();
-    return false;
-}
-
 SqlParams GoodsDocumentWindow::bottomValues() const
 {
-    return {{QStringLiteral("Maker"), Session::instance().sOperName},
-            {QStringLiteral("Auditer"), m_auditer->text()},
-            {QStringLiteral("TotalPrice"), Sql::roundMoney(lineSum(QStringLiteral("F_TotalPrice")))},
-            {QStringLiteral("date"), m_entryDate->text().trimmed()},
-            {QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
+    return DocumentWindowBase::bottomValues()
+           + SqlParams{{QStringLiteral("Amount"), Sql::roundTo(lineSum(QStringLiteral("F_Amount")), 8)}};
 }
 
 void GoodsDocumentWindow::windowShown()
@@ -352,28 +272,18 @@ void GoodsDocumentWindow::setupPrintMenus()
     }
 }
 
-ReportJob GoodsDocumentWindow::printJob(int variant) const
+ReportValueHandler GoodsDocumentWindow::reportValues() const
 {
     QPointer<const GoodsDocumentWindow> self(this);
-    ReportValueHandler values = DocumentReportValues::lineDocumentHandler(
-        dm(), [self] { return self ? self->supplierText() : QString(); });
-    return reportJob(listEmpty() ? QString() : templateName(variant),
-                     std::make_shared<ReportModelSource>(dayList(), listRow(), dayList()->fieldNames()),
-                     std::make_shared<ReportModelSource>(lines(), -1, lines()->fieldNames()), std::move(values));
+    return DocumentReportValues::lineDocumentHandler(dm(), [self] { return self ? self->supplierText() : QString(); });
 }
 
 void GoodsDocumentWindow::printVariant(int variant)
 {
-    if (mode() != Mode::Browse || !tool(Tool::Print)->isEnabled() || listEmpty())
-        return;
-    printReport(printJob(variant));
+    printTemplate(templateName(variant));
 }
 
 void GoodsDocumentWindow::designVariant(int variant)
 {
-    if (mode() != Mode::Browse || !tool(Tool::Set)->isEnabled())
-        return;
-    ReportJob job = printJob(variant);
-    job.templateName = templateName(variant);
-    designDocumentReport(job);
+    designTemplate(templateName(variant));
 }

@@ -15,7 +15,7 @@ class QWidget;
 // The part shared by the three goods-line documents (order, receipt, return) on top of the
 // document lifecycle: the goods line grid with its saved layout, formats, custom-field columns
 // and red lines of negative quantity; goods line entry by code, goods dialog and barcode; the
-// barcode panel and the bottom panel with maker, auditor and the two dates; printing and
+// barcode panel, the barcode toggle and the audit date in the bottom panel; printing and
 // designing the document through its three templates with the price permission.
 //
 // A concrete window adds its header and tells the texts of its kind:
@@ -40,10 +40,8 @@ public:
     // The template of a print variant, and the variant 打印 and 设置 run for this operator.
     QString templateName(int variant) const;
     int defaultVariant() const;
-    // The report job of a variant: the window's value handler, frxDM (the day's list, its cursor
-    // on the shown document) and frxDD (the shown document's lines). Its template is empty
-    // when there is nothing to print.
-    ReportJob printJob(int variant) const;
+    // The report job of a variant (see documentJob()).
+    ReportJob printJob(int variant) const { return documentJob(templateName(variant)); }
     void printVariant(int variant);
     void designVariant(int variant);
 
@@ -65,20 +63,8 @@ protected:
     // The designed goods line columns of the receipt and return (the order drops F_JHcode).
     static QList<GridColumn> goodsLineColumns(bool withOrderCode);
 
-    // Bottom panel values from the day's list; `entryDateToday`: an empty entry date shows
-    // today (receipt and order) rather than nothing (return).
-    void showBottom(const GridDataModel &list, int row, bool entryDateToday);
-    // Cleared for a new document (maker = operator unless `blankMaker`) or an empty day.
-    void clearBottom(bool forNew, bool blankMaker, bool entryDateToday);
-    // Whether the entry date box holds a real date; otherwise says so and takes the focus there.
-    bool checkEntryDate();
-    // What every goods document stores from the bottom panel and its lines: maker, auditor,
-    // entry date, total amount and quantity.
-    SqlParams bottomValues() const;
-    QLineEdit *makerBox() const { return m_maker; }
-    QLineEdit *auditerBox() const { return m_auditer; }
-    QLineEdit *entryDateBox() const { return m_entryDate; }
-    QLineEdit *auditDateBox() const { return m_auditDate; }
+    // The bottom panel's values and the total quantity of the lines (Amount).
+    SqlParams bottomValues() const override;
     QWidget *barcodePanel() const { return m_barcodePanel; }
     // An action of the grid's pop-up menu (before the layout entries).
     void addPopupAction(QAction *action);
@@ -90,8 +76,8 @@ protected:
     void windowShown() override;
     void modeChanged() override;
     bool windowKey(QWidget *target, QKeyEvent *event) override;
-    void printDocument() override { printVariant(defaultVariant()); }
-    void designDocument() override { designVariant(defaultVariant()); }
+    QString documentTemplate() const override { return templateName(defaultVariant()); }
+    ReportValueHandler reportValues() const override;
 
 private:
     void buildPanels();
@@ -105,10 +91,6 @@ private:
     QLineEdit *m_barcode;
     QDoubleSpinBox *m_quantity;
     QAbstractButton *m_barcodeToggle;
-    QLineEdit *m_maker;
-    QLineEdit *m_auditer;
-    QLineEdit *m_entryDate;
-    QLineEdit *m_auditDate;
     QMenu *m_printMenu;
     QMenu *m_designMenu;
     QList<QAction *> m_printActions;

@@ -329,8 +329,11 @@ void TFrmInCaigouDdGl::actBillExecute()
     const QString orderCode = codeBox()->text().trimmed();
     static const char *const taken[] = {"F_GoodCode", "F_GoodName", "F_Type",  "F_Spec", "F_Unit",
                                         "F_Address",  "F_Amount",   "F_Price", "F_Rate", "F_TotalPrice"};
+    Prefill receipt;
+    receipt.supplier = cbeClient->text();
+    receipt.sourceNumber = edtOldCode->text();
+    receipt.employee = cbbEmpName->currentText();
     // The lines in the order the grid shows them.
-    QList<QVariantMap> orderLines;
     GridViewModel *view = lineGrid()->viewModel();
     for (int v = 0; v < view->rowCount(); ++v) {
         const int r = view->sourceRow(v);
@@ -338,22 +341,8 @@ void TFrmInCaigouDdGl::actBillExecute()
         for (const char *f : taken)
             line.insert(QLatin1String(f), lines()->value(r, QLatin1String(f)));
         line.insert(QStringLiteral("F_JHcode"), orderCode);
-        orderLines << line;
+        receipt.lines << line;
     }
-    const QString supplier = cbeClient->text();
-    const QString oldCode = edtOldCode->text();
-    const QString employee = cbbEmpName->currentText();
-
-    auto *receipt = Mdi::openOrActivate<TFrmInCaiGouDeptGl>(Mdi::mainArea());
     // A receipt being edited there gives way to the new one.
-    if (receipt->mode() != Mode::Browse)
-        receipt->tbCancelClick();
-    receipt->tbNewClick();
-    if (receipt->mode() != Mode::New)
-        return;
-    for (QVariantMap line : std::as_const(orderLines)) {
-        line.insert(QStringLiteral("F_Code"), receipt->currentCode());
-        receipt->appendGoodsLine(line);
-    }
-    receipt->fillFromOrder(supplier, oldCode, employee);
+    Mdi::openOrActivate<TFrmInCaiGouDeptGl>(Mdi::mainArea())->startNew(receipt);
 }

@@ -4,6 +4,8 @@
 #include "documentlinemodel.h"
 #include "stockdocumentheader.h"
 #include "tdlgcgddxz.h"
+#include "tfrmfkcaigoudeptgl.h"
+#include "tfrmkpcaigoudeptgl.h"
 
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -27,6 +29,9 @@ const QString kUpdate = QStringLiteral(
     "Update depotM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_Depot = :Depot,"
     "F_TotalPrice = :TotalPrice,F_EmpName = :EmpName,F_Mem = :Mem,F_Client = :Client,F_OldCode = :OldCode,"
     "F_date = :date,F_Amount = :Amount Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
+// What of a receipt is invoiced and paid already.
+const QString kInvoiced = QStringLiteral("select sum(F_TotalPrice) from KPdepotD where F_CGDcode = :code");
+const QString kPaid = QStringLiteral("select sum(F_TotalPrice) from cashPayD where F_CGDcode = :code");
 } // namespace
 
 TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
@@ -48,10 +53,21 @@ TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
     connect(actCgd, &QAction::triggered, this, &TFrmInCaiGouDeptGl::actCgdExecute);
     addEditModeAction(actCgd);
     addLineButton(actCgd);
+    Action1 = new QAction(QStringLiteral("采购开票"), this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    Action1->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(Action1, &QAction::triggered, this, &TFrmInCaiGouDeptGl::Action1Execute);
+    Action2 = new QAction(QStringLiteral("采购付款"), this);
+    Action2->setObjectName(QStringLiteral("Action2"));
+    Action2->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(Action2, &QAction::triggered, this, &TFrmInCaiGouDeptGl::Action2Execute);
+    for (QAction *a : {Action1, Action2}) {
+        addAuditedAction(a);
+        addLineButton(a);
+    }
 
-    addPopupAction(goods);
-    addPopupAction(actCgd);
-    addPopupAction(actAdd());
+    for (QAction *a : {goods, actCgd, Action1, Action2, actAdd()})
+        addPopupAction(a);
     addPopupAction(actDel());
     addPopupSeparator();
 }
@@ -101,13 +117,50 @@ QList<std::pair<QString, QString>> TFrmInCaiGouDeptGl::orderPickLines() const
     return OrderPickTarget::linesOf(*lines());
 }
 
-void TFrmInCaiGouDeptGl::fillFromOrder(const QString &supplier, const QString &oldCode, const QString &employee)
+void TFrmInCaiGouDeptGl::Action1Execute()
 {
-    if (mode() == Mode::Browse)
+    settle<TfrmKPcaigouDeptGL>(kInvoiced, QStringLiteral("当前单据金额为0，不能开票！"), QStringLiteral("当前采购单据已经开完票！"));
+}
+
+void TFrmInCaiGouDeptGl::Action2Execute()
+{
+    settle<TfrmFkCaiGouDeptGl>(kPaid, QStringLiteral("当前单据金额为0，不能付款！"), QStringLiteral("当前采购单据已经付完款！"));
+}
+
+template <class W>
+void TFrmInCaiGouDeptGl::settle(const QString &settledSelect, const QString &nothingText, const QString &doneText)
+{
+    if (mode() != Mode::Browse || !shownAudited() || listEmpty())
         return;
-    m_header->cbeClient->setText(supplier);
-    m_header->edtOLDcode->setText(oldCode);
-    m_header->cbbEmpName->setEditText(employee);
+    const QString code = codeBox()->text().trimmed();
+    const double settled = dm().QueryFloat(settledSelect, {{QStringLiteral("code"), code}});
+    // A failing select was shown; nothing is started on a figure that could not be read.
+    if (!dm().lastError().isEmpty())
+        return;
+    const double total = Sql::roundMoney(shownValue(QStringLiteral("F_TotalPrice")).toDouble());
+    if (total == 0) {
+        ShowMess(nothingText, MessQuestion, this);
+        return;
+    }
+    if (total <= Sql::roundMoney(settled)) {
+        ShowMess(doneText, MessQuestion, this);
+        return;
+    }
+    const double rest = Sql::roundMoney(total - settled);
+    Prefill values;
+    values.supplier = m_header->cbeClient->text();
+    values.employee = m_header->cbbEmpName->currentText();
+    values.sourceNumber = m_header->edtOLDcode->text();
+    values.amount = rest;
+    values.lines << QVariantMap{{QStringLiteral("F_CGDcode"), code}, {QStringLiteral("F_TotalPrice"), rest}};
+    SettlementDocumentWindow::startFromDocument<W>(values);
+}
+
+void TFrmInCaiGouDeptGl::applyPrefill(const Prefill &values)
+{
+    m_header->cbeClient->setText(values.supplier);
+    m_header->edtOLDcode->setText(values.sourceNumber);
+    m_header->cbbEmpName->setEditText(values.employee);
 }
 
 QList<GridColumn> TFrmInCaiGouDeptGl::designedLineColumns() const

@@ -20,8 +20,10 @@ public:
     void cbeClientButtonClick();
     // "采购订单": lines from the supplier's purchase orders through the order picking dialog.
     void actCgdExecute();
-    // The header of a receipt made from an order: supplier, source number and employee.
-    void fillFromOrder(const QString &supplier, const QString &oldCode, const QString &employee);
+    // "采购开票" and "采购付款" on an audited receipt: a new invoice or payment for what of it is
+    // not yet invoiced or paid.
+    void Action1Execute();
+    void Action2Execute();
 
     // OrderPickTarget
     QString orderPickCode() const override { return currentCode(); }
@@ -39,8 +41,15 @@ protected:
     SqlParams masterValues() const override;
     QWidget *firstHeaderField() const override;
     QList<GridColumn> designedLineColumns() const override;
+    // A receipt made from an order: supplier, source number and employee.
+    void applyPrefill(const Prefill &values) override;
 
 private:
+    template <class W>
+    void settle(const QString &settledSelect, const QString &nothingText, const QString &doneText);
+
     StockDocumentHeader *m_header;
     QAction *actCgd;
+    QAction *Action1;
+    QAction *Action2;
 };

@@ -5,11 +5,12 @@
 #include "linecursor.h"
 #include "stockdocumentheader.h"
 #include "tdlgcgddxz.h"
+#include "tfrmfkcaigoudeptgl.h"
+#include "tfrmkpcaigoudeptgl.h"
 
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/dispformpos.h"
-#include "platform/mdiwindows.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
 
@@ -34,10 +35,6 @@ const QString kInvoiced = QStringLiteral(
     "select sum(F_TotalPrice) from KPdepotM where F_CLTname = :client and coalesce(F_Flag,0) = -1");
 const QString kPaid = QStringLiteral(
     "select sum(F_TotalPrice) from cashPayM where F_Client = :client and coalesce(F_Flag,0) = -1");
-
-// The commands of the invoice and payment windows.
-constexpr int kInvoiceCommand = 304;
-constexpr int kPaymentCommand = 305;
 } // namespace
 
 TFrmOutCaigouDeptGl::TFrmOutCaigouDeptGl(QWidget *parent)
@@ -190,39 +187,39 @@ void TFrmOutCaigouDeptGl::actBillExecute()
 
 void TFrmOutCaigouDeptGl::Action1Execute()
 {
-    negativeSettlement(DocKind::Invoice);
+    negativeSettlement<TfrmKPcaigouDeptGL>(kInvoiced, QStringLiteral("当前单据金额为0，不能退票！"),
+                                           QStringLiteral("当前采购单据并没有开票，不用退票！"));
 }
 
 void TFrmOutCaigouDeptGl::Action2Execute()
 {
-    negativeSettlement(DocKind::Payment);
+    negativeSettlement<TfrmFkCaiGouDeptGl>(kPaid, QStringLiteral("当前单据金额为0，不能退款！"),
+                                           QStringLiteral("当前采购单据并没有付款，不用退款！"));
 }
 
-void TFrmOutCaigouDeptGl::negativeSettlement(DocKind kind)
+template <class W>
+void TFrmOutCaigouDeptGl::negativeSettlement(const QString &settledSelect, const QString &nothingText,
+                                             const QString &notSettledText)
 {
     if (mode() != Mode::Browse || !shownAudited())
         return;
-    const bool invoice = kind == DocKind::Invoice;
-    const QString supplier = m_header->supplier();
-    const double settled = dm().QueryFloat(invoice ? kInvoiced : kPaid, {{QStringLiteral("client"), supplier}});
+    const double settled = dm().QueryFloat(settledSelect, {{QStringLiteral("client"), m_header->supplier()}});
     if (!dm().lastError().isEmpty())
         return;
     const double total = shownValue(QStringLiteral("F_TotalPrice")).toDouble();
     if (total == 0) {
-        ShowMess(invoice ? QStringLiteral("当前单据金额为0，不能退票！") : QStringLiteral("当前单据金额为0，不能退款！"),
-                 MessQuestion, this);
+        ShowMess(nothingText, MessQuestion, this);
         return;
     }
     if (!(settled > 0)) {
-        ShowMess(invoice ? QStringLiteral("当前采购单据并没有开票，不用退票！")
-                         : QStringLiteral("当前采购单据并没有付款，不用退款！"),
-                 MessQuestion, this);
+        ShowMess(notSettledText, MessQuestion, this);
         return;
     }
-    // Only for an operator who holds the window's command and may create documents.
-    QAction *command = Mdi::command(invoice ? kInvoiceCommand : kPaymentCommand);
-    if (!command || !command->isVisible() || !Session::instance().bNew)
-        return;
-    emit negativeSettlementRequested(kind, m_header->cbeClient->text(), m_header->cbbEmpName->currentText(),
-                                     m_header->edtOLDcode->text(), -total);
+    // A negative document of minus the return's total, without lines.
+    Prefill values;
+    values.supplier = m_header->cbeClient->text();
+    values.employee = m_header->cbbEmpName->currentText();
+    values.sourceNumber = m_header->edtOLDcode->text();
+    values.amount = -total;
+    SettlementDocumentWindow::startFromDocument<W>(values);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "documentkind.h"
 #include "goodsdocumentwindow.h"
 #include "orderpicktarget.h"
 
@@ -35,14 +34,6 @@ public:
     QList<std::pair<QString, QString>> orderPickLines() const override;
     void appendOrderLine(const QVariantMap &values) override { appendGoodsLine(values); }
 
-signals:
-    // A negative invoice (DocKind::Invoice) or payment (DocKind::Payment) for the shown return
-    // may be started: its window is opened by whoever listens, with these header values and
-    // amount. Sent only while the operator holds that window's command and may create
-    // documents.
-    void negativeSettlementRequested(DocKind kind, const QString &supplier, const QString &employee,
-                                     const QString &sourceNumber, double amount);
-
 protected:
     void showHeader(const GridDataModel &list, int row) override;
     void clearHeader(bool forNew) override;
@@ -56,7 +47,8 @@ protected:
     bool confirmLineDelete() override;
 
 private:
-    void negativeSettlement(DocKind kind);
+    template <class W>
+    void negativeSettlement(const QString &settledSelect, const QString &nothingText, const QString &notSettledText);
 
     StockDocumentHeader *m_header;
     QAction *actBill;

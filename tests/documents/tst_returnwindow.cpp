@@ -1,6 +1,6 @@
 // The purchase return window: numbering apart from the receipts, the maker left blank until
 // saved, amounts without the discount, lines without goods code dropped at saving, the question
-// before "删行", and the checks of "采购退票" and "采购退款".
+// before "删行", and "采购退票" and "采购退款" with their checks.
 
 #include "receiptfixture.h"
 #include "support/testdatabase.h"
@@ -8,7 +8,10 @@
 #include "data/session.h"
 #include "documents/documentlinegrid.h"
 #include "documents/documentlinemodel.h"
+#include "documents/tfrmfkcaigoudeptgl.h"
+#include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
+#include "forms/numberedit.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
 #include "widgets/gridresultmodel.h"
@@ -19,7 +22,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QSignalSpy>
 #include <QToolButton>
 
 #include <memory>
@@ -154,7 +156,6 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         auto *w = Mdi::openOrActivate<TFrmOutCaigouDeptGl>(area);
-        QSignalSpy requests(w, &TFrmOutCaigouDeptGl::negativeSettlementRequested);
         auto *refund = child<QAction>(w, "Action1");
         auto *repay = child<QAction>(w, "Action2");
         QVERIFY(refund->isEnabled() && repay->isEnabled());
@@ -179,33 +180,58 @@ private slots:
         refund->trigger();
         repay->trigger();
         QCOMPARE(messages.texts(), QStringList{"当前采购单据并没有付款，不用退款！"});
-        QCOMPARE(requests.size(), 0);
+        const auto openInvoice = [area] { return Mdi::findOpen(TfrmKPcaigouDeptGL::staticMetaObject, area); };
+        const auto openPayment = [area] { return Mdi::findOpen(TfrmFkCaiGouDeptGl::staticMetaObject, area); };
+        QVERIFY(!openInvoice() && !openPayment());
         messages.clear();
 
-        // With the commands and the right to create documents: a negative invoice or payment
-        // of minus the return's total is asked for.
+        // Without the right to create documents, or without the window's command, nothing opens.
         auto *invoices = new QAction("采购开票管理", &frame);
         invoices->setObjectName("Action304");
         auto *payments = new QAction("采购付款管理", &frame);
         payments->setObjectName("Action305");
         dm.exec("update cashPayM set F_Client = '供应商甲'");
-        refund->trigger();
-        repay->trigger();
-        QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(requests.size(), 2);
-        QCOMPARE(requests.at(0).at(0).value<DocKind>(), DocKind::Invoice);
-        QCOMPARE(requests.at(1).at(0).value<DocKind>(), DocKind::Payment);
-        QCOMPARE(requests.at(0).at(1).toString(), QString("供应商甲"));
-        QCOMPARE(requests.at(0).at(2).toString(), QString("张三"));
-        QCOMPARE(requests.at(0).at(3).toString(), QString("R-1"));
-        QCOMPARE(requests.at(0).at(4).toDouble(), -150.0);
         Session::instance().bNew = false;
         refund->trigger();
-        QCOMPARE(requests.size(), 2);
-        invoices->setVisible(false);
+        repay->trigger();
+        QVERIFY(!openInvoice() && !openPayment());
         Session::instance().bNew = true;
+        invoices->setVisible(false);
+        payments->setVisible(false);
         refund->trigger();
-        QCOMPARE(requests.size(), 2);
+        repay->trigger();
+        QVERIFY(!openInvoice() && !openPayment());
+        QVERIFY(messages.shown().isEmpty());
+
+        // With both: a new, unsaved invoice and payment of minus the return's total, without lines,
+        // with the return's supplier, employee and source number.
+        invoices->setVisible(true);
+        payments->setVisible(true);
+        Mdi::activate(w);
+        refund->trigger();
+        auto *inv = qobject_cast<TfrmKPcaigouDeptGL *>(openInvoice());
+        QVERIFY(inv);
+        Mdi::activate(w);
+        repay->trigger();
+        auto *pay = qobject_cast<TfrmFkCaiGouDeptGl *>(openPayment());
+        QVERIFY(pay);
+        QVERIFY(messages.shown().isEmpty());
+        const struct {
+            DocumentWindowBase *window;
+            const char *supplier, *employee, *number, *amount;
+        } opened[] = {{inv, "cbeCLTname", "cbbKPemp", "edtKPcode", "ceKPprice"},
+                      {pay, "cbeClient", "cbbEmpName", "edtOldCode", "ceSKprice"}};
+        for (const auto &o : opened) {
+            QCOMPARE(o.window->mode(), Mode::New);
+            QCOMPARE(child<QLineEdit>(o.window, o.supplier)->text(), QString("供应商甲"));
+            QCOMPARE(child<QComboBox>(o.window, o.employee)->currentText(), QString("张三"));
+            QCOMPARE(child<QLineEdit>(o.window, o.number)->text(), QString("R-1"));
+            QCOMPARE(child<NumberEdit>(o.window, o.amount)->value(), -150.0);
+            QCOMPARE(child<NumberEdit>(o.window, "ceTotalPrice")->value(), -150.0);
+            QCOMPARE(o.window->lines()->sum("F_TotalPrice"), 0.0);
+        }
+        QCOMPARE(dm.QueryInt("select count(*) from KPdepotM"), 1);
+        QCOMPARE(dm.QueryInt("select count(*) from cashPayM"), 1);
 
         // Disabled for an unaudited return and while editing.
         dm.exec("update depotM set F_CheckFlag = 0");
