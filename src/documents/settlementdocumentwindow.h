@@ -24,7 +24,7 @@ class QPlainTextEdit;
 // chosen by the current line with the amount in capital figures (memoPrice); and starting a new
 // document prefilled from a receipt or a return.
 //
-// A concrete window adds its other header fields, its statements and its save checks:
+// A concrete window adds its other header fields and their values, and its save checks:
 //
 //   TfrmSome() : SettlementDocumentWindow(DocKind::Invoice, invoiceSettings()) { ...more fields... }
 class SettlementDocumentWindow : public DocumentWindowBase, public SettlementPickTarget
@@ -34,17 +34,17 @@ public:
     // What differs between invoice and payment in the shared part.
     struct Settings {
         int pickMode;                    // TDlgCGDXZ::ForInvoice or ForPayment
-        const char *makeDateCaption;     // "开票日期："
         const char *supplierBox;         // object name of the supplier box
         const char *supplierColumn;      // master column of the supplier
         const char *amountBox;           // object name of the typed amount
-        const char *amountCaption;       // "开票金额："
         const char *amountColumn;        // master column of the typed amount
         const char *lineAmountTitle;     // "本次开票金额"
         int codeWidth, amountWidth, memWidth;
         const char *noSupplierForLines;  // "增行" without a supplier
         const char *lineDeleteQuestion;  // followed by the quoted purchase code and " 付款记录吗？"
         const char *templateName;        // the template of a line naming a purchase document; + "1" otherwise
+        const char *insertStatement;     // the master row: binds :Code and the window's values
+        const char *updateStatement;     // binds :ID and the window's values
     };
 
     ~SettlementDocumentWindow() override;
@@ -110,6 +110,8 @@ protected:
     // Supplier and amount (also the purchase total) of a prefilled document.
     void applyPrefill(const Prefill &values) override;
 
+    QString insertStatement() const override { return QLatin1String(m_settings.insertStatement); }
+    QString updateStatement() const override { return QLatin1String(m_settings.updateStatement); }
     QWidget *firstHeaderField() const override;
     QList<GridColumn> designedLineColumns() const override;
     QString lineKeyField() const override { return QStringLiteral("F_CGDcode"); }

@@ -15,15 +15,15 @@
 namespace {
 // The payment's master row (F_Flag and F_OperFlag -1). An edit does not reach a payment that
 // another client audited meanwhile.
-const QString kInsert = QStringLiteral(
+const char kInsert[] =
     "Insert into cashPayM(F_Code,F_MakeDate,F_Maker,F_Auditer,F_Account,F_TotalPrice,F_EmpName,F_Mem,F_Flag,F_Client,"
     "F_OldCode,F_OperFlag,F_PayMode,F_date,F_itemName,F_CGDcode,F_SKprice) Values(:Code,:MakeDate,:Maker,:Auditer,"
-    ":Account,:TotalPrice,:EmpName,:Mem,-1,:Client,:OldCode,-1,:PayMode,:date,:itemName,:CGDcode,:SKprice)");
-const QString kUpdate = QStringLiteral(
+    ":Account,:TotalPrice,:EmpName,:Mem,-1,:Client,:OldCode,-1,:PayMode,:date,:itemName,:CGDcode,:SKprice)";
+const char kUpdate[] =
     "Update cashPayM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_Account = :Account,"
     "F_TotalPrice = :TotalPrice,F_EmpName = :EmpName,F_Mem = :Mem,F_Client = :Client,F_OldCode = :OldCode,"
     "F_PayMode = :PayMode,F_date = :date,F_itemName = :itemName,F_CGDcode = :CGDcode,F_SKprice = :SKprice "
-    "Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
+    "Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0";
 const QString kAccounts =
     QStringLiteral("select F_name from t_code Where (F_name <> '' and F_type = 'Account') order by F_ID");
 const QString kEmployees =
@@ -33,8 +33,9 @@ const QString kItems = QStringLiteral("select distinct F_name from t_code where 
 
 SettlementDocumentWindow::Settings settings()
 {
-    return {TDlgCGDXZ::ForPayment, "付款日期：", "cbeClient", "F_Client", "ceSKprice", "付款金额：", "F_SKprice",
-            "本次付款金额", 135, 113, 349, "采购供应商不能为空，请选择！", "真的要删除当前采购编号为 ", "frFKcaigouDeptGL"};
+    return {TDlgCGDXZ::ForPayment, "cbeClient", "F_Client", "ceSKprice", "F_SKprice",
+            "本次付款金额", 135, 113, 349, "采购供应商不能为空，请选择！", "真的要删除当前采购编号为 ",
+            "frFKcaigouDeptGL", kInsert, kUpdate};
 }
 } // namespace
 
@@ -96,16 +97,6 @@ bool TfrmFkCaiGouDeptGl::checkHeader()
     if (!checkSupplier(QStringLiteral("供应商不能为空！")))
         return false;
     return checkEntryDate();
-}
-
-QString TfrmFkCaiGouDeptGl::insertStatement() const
-{
-    return kInsert;
-}
-
-QString TfrmFkCaiGouDeptGl::updateStatement() const
-{
-    return kUpdate;
 }
 
 SqlParams TfrmFkCaiGouDeptGl::masterValues() const

@@ -14,14 +14,14 @@
 namespace {
 // The invoice's master row. An edit does not reach an invoice that another client audited
 // meanwhile.
-const QString kInsert = QStringLiteral(
+const char kInsert[] =
     "Insert into KPdepotM(F_Code,F_MakeDate,F_Maker,F_Auditer,F_TotalPrice,F_Flag,F_date,F_KPemp,F_CLTname,F_KPtype,"
     "F_KPcode,F_KPname,F_KPprice,F_memo1,F_CGDcode) Values(:Code,:MakeDate,:Maker,:Auditer,:TotalPrice,-1,:date,:KPemp,"
-    ":CLTname,:KPtype,:KPcode,:KPname,:KPprice,:memo1,:CGDcode)");
-const QString kUpdate = QStringLiteral(
+    ":CLTname,:KPtype,:KPcode,:KPname,:KPprice,:memo1,:CGDcode)";
+const char kUpdate[] =
     "Update KPdepotM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_TotalPrice = :TotalPrice,"
     "F_date = :date,F_KPemp = :KPemp,F_CLTname = :CLTname,F_KPtype = :KPtype,F_KPcode = :KPcode,F_KPname = :KPname,"
-    "F_KPprice = :KPprice,F_memo1 = :memo1,F_CGDcode = :CGDcode Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
+    "F_KPprice = :KPprice,F_memo1 = :memo1,F_CGDcode = :CGDcode Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0";
 const QString kEmployees =
     QStringLiteral("select distinct F_name from t_employee where (coalesce(F_flag,0) = 0) order by F_name");
 const QString kInvoiceTypes =
@@ -29,8 +29,9 @@ const QString kInvoiceTypes =
 
 SettlementDocumentWindow::Settings settings()
 {
-    return {TDlgCGDXZ::ForInvoice, "开票日期：", "cbeCLTname", "F_CLTname", "ceKPprice", "开票金额：", "F_KPprice",
-            "本次开票金额", 119, 101, 291, "供应商不能为空，请选择！", "真的要删除当前采购开票编号为 ", "frKPcaigouDeptGL"};
+    return {TDlgCGDXZ::ForInvoice, "cbeCLTname", "F_CLTname", "ceKPprice", "F_KPprice",
+            "本次开票金额", 119, 101, 291, "供应商不能为空，请选择！", "真的要删除当前采购开票编号为 ",
+            "frKPcaigouDeptGL", kInsert, kUpdate};
 }
 } // namespace
 
@@ -87,16 +88,6 @@ bool TfrmKPcaigouDeptGL::checkHeader()
         return false;
     }
     return checkEntryDate();
-}
-
-QString TfrmKPcaigouDeptGL::insertStatement() const
-{
-    return kInsert;
-}
-
-QString TfrmKPcaigouDeptGL::updateStatement() const
-{
-    return kUpdate;
 }
 
 SqlParams TfrmKPcaigouDeptGL::masterValues() const

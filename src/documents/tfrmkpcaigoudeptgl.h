@@ -21,8 +21,6 @@ protected:
     void showHeader(const GridDataModel &list, int row) override;
     void clearHeader(bool forNew) override;
     bool checkHeader() override;
-    QString insertStatement() const override;
-    QString updateStatement() const override;
     SqlParams masterValues() const override;
     // Supplier, employee, invoice number and amounts from a receipt or a return.
     void applyPrefill(const Prefill &values) override;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 
 namespace ReceiptFixture {
@@ -112,6 +113,15 @@ void click(QWidget *window, const char *name)
     QVERIFY2(b, name);
     QVERIFY2(b->isEnabled(), name);
     b->click();
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
 }
 
 } // namespace ReceiptFixture

@@ -31,6 +31,10 @@ void typeCell(DataGrid *grid, const QString &text, bool pressEnter = true);
 // Clicks the tool button with this object name in the window.
 void click(QWidget *window, const char *name);
 
+// The text of a PDF (pages separated by form feeds) without the spaces pdftotext puts between
+// wide characters; empty when pdftotext failed.
+QString pdfText(const QString &file);
+
 // Today as the code part "yyyyMMdd".
 inline QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 

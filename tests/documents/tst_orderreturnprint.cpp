@@ -12,7 +12,6 @@
 #include "reporting/reportservice.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,15 +20,6 @@
 using namespace ReceiptFixture;
 
 namespace {
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
-}
 
 // The text of the shown document printed in a variant.
 template <class W>

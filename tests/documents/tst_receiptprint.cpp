@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,16 +56,6 @@ QString storeReceipt(TdmData &dm, int count, const QString &client = QStringLite
             "F_OldCode, F_Amount, F_TotalPrice) values (:c, 1, 1, :d, :d, :cl, '一号仓库', '管理员', '张三', 'SUP-9', :a, :t)",
             {{"c", code}, {"d", Sql::date(QDate::currentDate())}, {"cl", client}, {"a", amount}, {"t", total}});
     return code;
-}
-
-// The text of a PDF (pages separated by form feeds).
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Spaces that pdftotext puts between the characters of wide text do not count.

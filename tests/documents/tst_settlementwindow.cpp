@@ -29,7 +29,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,17 +122,6 @@ double boxValue(QWidget *w, const char *name)
 void setBoxValue(QWidget *w, const char *name, double v)
 {
     child<NumberEdit>(w, name)->setValue(v);
-}
-
-// The text of a PDF (pages separated by form feeds), without the spaces pdftotext puts
-// between wide characters.
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
 }
 
 } // namespace
