@@ -267,6 +267,7 @@ private slots:
         QVERIFY2(messages.shown().size() == 1, qPrintable(messages.texts().join('|')));
         QCOMPARE(dm.QueryString("select F_CGDcode from KPdepotM where F_Code = :c", byCode), "'" + receipt + "'");
         QCOMPARE(dm.QueryFloat("select F_TotalPrice from KPdepotM where F_Code = :c", byCode), 1000.0);
+        QCOMPARE(dm.QueryInt("select count(*) from KPdepotD where F_Code = :c", byCode), 1);
         QCOMPARE(dm.QueryString("select F_Auditer from KPdepotM where F_Code = :c", byCode), QString("李四"));
         messages.clear();
 
@@ -320,6 +321,26 @@ private slots:
         QVERIFY(ran);
         QCOMPARE(caption, QString("采购付款选择"));
         QCOMPARE(lineValues(w), (QList<std::pair<QString, double>>{{first, 600}, {second, 200}}));
+        QCOMPARE(boxValue(w, "ceTotalPrice"), 800.0);
+
+        // A picked document is offered again once its unsaved line is gone.
+        QStringList offered;
+        whileDialogOpen([&](TDlgCGDXZ &dlg) { offered = listedCodes(dlg); }, &ran);
+        click(w, "btn_actAdd");
+        QVERIFY(ran && offered.isEmpty());
+        w->lineGrid()->setCurrentCell(1, 0);
+        click(w, "btn_actDel");
+        QCOMPARE(messages.texts(), QStringList{"真的要删除当前采购编号为 \"" + second + "\" 付款记录吗？"});
+        messages.clear();
+        QCOMPARE(boxValue(w, "ceTotalPrice"), 600.0);
+        whileDialogOpen(
+            [&](TDlgCGDXZ &dlg) {
+                offered = listedCodes(dlg);
+                dlg.chooseCurrent();
+            },
+            &ran);
+        click(w, "btn_actAdd");
+        QCOMPARE(offered, QStringList{second});
         QCOMPARE(boxValue(w, "ceTotalPrice"), 800.0);
 
         setBoxValue(w, "ceSKprice", 500);
