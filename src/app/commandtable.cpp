@@ -12,6 +12,10 @@
 #include "documents/tfrmincaigouddgl.h"
 #include "documents/tfrmincaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
+#include "reports/tfrmfkcaigoucx.h"
+#include "reports/tfrmincaigouddcx.h"
+#include "reports/tfrmincaigoudeptcx.h"
+#include "reports/tfrmkpcaigoucx.h"
 
 #include <QAction>
 
@@ -47,6 +51,10 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmInCaigouDdGl>(301, "采购管理", "采购订单管理"),
         Commands::mdi<TFrmInCaiGouDeptGl>(302, "采购管理", "采购进货管理"),
         Commands::mdi<TFrmOutCaigouDeptGl>(303, "采购管理", "采购退货管理"),
+        Commands::mdi<TfrmInCaiGouDdCx>(306, "采购管理", "采购订单查询"),
+        Commands::mdi<TFrmInCaiGouDeptCX>(307, "采购管理", "采购单据查询"),
+        Commands::mdi<TfrmFkCaigouCX>(308, "采购管理", "采购付款查询"),
+        Commands::mdi<TfrmKPcaigouCX>(309, "采购管理", "采购开票查询"),
     };
     return rows;
 }
