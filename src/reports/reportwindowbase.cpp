@@ -155,14 +155,15 @@ void ReportWindowBase::buildFilterPanel()
     auto *radios = new QHBoxLayout;
     for (int i = 0; i < m_report.filters.size(); ++i) {
         const FilterSpec &f = m_report.filters.at(i);
+        if (f.kind == FilterSpec::Kind::Date && f.name == QLatin1String("dtpToDate")
+            && m_report.filter(QStringLiteral("dtpFromDate")))
+            continue;   // placed with dtpFromDate
         QWidget *control = makeControl(f, m_filterBox);
         m_controls.insert(f.name, control);
         if (f.kind == FilterSpec::Kind::Radio) {
             radios->addWidget(control);
             continue;
         }
-        if (f.kind == FilterSpec::Kind::Date && f.name == QLatin1String("dtpToDate"))
-            continue;   // placed with dtpFromDate
         const int row = cell / columns;
         const int col = (cell % columns) * 2;
         auto *label = new QLabel(f.label, m_filterBox);
@@ -172,7 +173,8 @@ void ReportWindowBase::buildFilterPanel()
             auto *pair = new QHBoxLayout;
             pair->setSpacing(4);
             pair->addWidget(control);
-            const FilterSpec *to = m_report.filter(QStringLiteral("dtpToDate"));
+            const FilterSpec *to =
+                f.name == QLatin1String("dtpFromDate") ? m_report.filter(QStringLiteral("dtpToDate")) : nullptr;
             if (to) {
                 QWidget *toControl = makeControl(*to, m_filterBox);
                 m_controls.insert(to->name, toControl);
