@@ -104,6 +104,38 @@ private slots:
         QCOMPARE(QString::fromUtf8(out), QString::fromUtf8(reference.readAll()));
     }
 
+    // The other formats: a workbook of the grid's columns, or the print template as PDF.
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("xlsx") << "xlsx" << QByteArray("PK");
+        QTest::newRow("xls") << "xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("pdf") << "pdf" << QByteArray("%PDF");
+    }
+    void otherFormats()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, magic);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase *db = database(backend);
+        QVERIFY(db);
+        const QString file = QDir(db->dir()).filePath(QStringLiteral("out.") + format);
+        QFile::remove(file);
+        QProcess p;
+        p.start(program(), {QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
+                            QStringLiteral("--window"), QStringLiteral("TFrmInCaiGouDeptCX"), QStringLiteral("--filter"),
+                            QStringLiteral("dtpFromDate=off"), QStringLiteral("--format"), format, QStringLiteral("--output"), file});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.size() > 100);
+        QCOMPARE(out.read(magic.size()), magic);
+    }
+
     // Wrong arguments end with a message and a non-zero status, before anything is written.
     void refusals_data()
     {
