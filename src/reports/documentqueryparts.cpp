@@ -91,6 +91,28 @@ GridColumn totalColumn(const QString &field, const QString &title)
     return c;
 }
 
+GridColumn sumColumn(const QString &field, const QString &title)
+{
+    GridColumn c(field, title, 100);
+    c.setFooterSum();
+    return c;
+}
+
+ReportQuery documentQuery(const ReportInput &in, const QStringList &columns, const QString &from, bool depotRestricted,
+                          const QString &goodsLineTable)
+{
+    ReportSqlBuilder b;
+    if (depotRestricted)
+        b.depots(in.depots, QStringLiteral("F_Depot"));
+    in.applyFilters(b);
+    if (!goodsLineTable.isEmpty())
+        goodsCondition(b, in.values, goodsLineTable);
+    ReportQuery q = ReportQuery::selecting(columns, from);
+    q += b.statement();
+    q.append(QStringLiteral(" order by F_Code"));
+    return q;
+}
+
 std::optional<DocumentLink> rowDocument(const GridDataModel &rows, int sourceRow, DocKind kind)
 {
     const QString code = rows.value(sourceRow, QStringLiteral("F_Code")).toString();

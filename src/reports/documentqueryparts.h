@@ -28,6 +28,15 @@ FilterSpec supplierBox(const QString &column, bool anywhere);
 GridColumn auditColumn(const QString &field = QStringLiteral("F_checkFlag"));
 GridColumn totalColumn(const QString &field, const QString &title);
 
+// A column with a footer sum (in the column's format).
+GridColumn sumColumn(const QString &field, const QString &title);
+
+// The statement of a document query: "select <columns> <from>", the operator's depot restriction
+// on F_Depot where the list has one, the filters' fragments, the goods sub-condition over the
+// given line table where the window has the goods filters, "order by F_Code".
+ReportQuery documentQuery(const ReportInput &in, const QStringList &columns, const QString &from, bool depotRestricted,
+                          const QString &goodsLineTable = QString());
+
 // The document of a row: kind from the code's field and the entry date F_date.
 std::optional<DocumentLink> rowDocument(const GridDataModel &rows, int sourceRow, DocKind kind);
 

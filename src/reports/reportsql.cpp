@@ -70,24 +70,24 @@ ReportSqlBuilder &ReportSqlBuilder::equalsNumber(const QString &column, int valu
     return *this;
 }
 
-ReportSqlBuilder &ReportSqlBuilder::dateFrom(const QString &column, const QDate &date)
+ReportSqlBuilder &ReportSqlBuilder::dateBound(const QString &column, const char *op, const QDate &date)
 {
     if (!date.isValid())
         return *this;
     Q_ASSERT(isColumn(column));
     const QString p = bind(Sql::date(date));
-    m_where.sql += QStringLiteral(" and %1 >= %2").arg(column, p);
+    m_where.sql += QStringLiteral(" and %1 %2 %3").arg(column, QLatin1String(op), p);
     return *this;
+}
+
+ReportSqlBuilder &ReportSqlBuilder::dateFrom(const QString &column, const QDate &date)
+{
+    return dateBound(column, ">=", date);
 }
 
 ReportSqlBuilder &ReportSqlBuilder::dateTo(const QString &column, const QDate &date)
 {
-    if (!date.isValid())
-        return *this;
-    Q_ASSERT(isColumn(column));
-    const QString p = bind(Sql::date(date));
-    m_where.sql += QStringLiteral(" and %1 <= %2").arg(column, p);
-    return *this;
+    return dateBound(column, "<=", date);
 }
 
 ReportSqlBuilder &ReportSqlBuilder::inSelect(const QString &column, const QString &select, const ReportSqlBuilder &nested)

@@ -63,6 +63,7 @@ public:
 
 private:
     ReportSqlBuilder &like(const QString &column, const QString &pattern);
+    ReportSqlBuilder &dateBound(const QString &column, const char *op, const QDate &date);
 
     std::shared_ptr<int> m_counter;
     SqlStatement m_where;

@@ -96,7 +96,7 @@ ReportWindowBase::ReportWindowBase(const ReportDescriptor &report, QWidget *pare
 
     contentLayout()->setSpacing(0);
     contentLayout()->addWidget(m_grid, 1);
-    createStatusBar({150, 150, 100, 50});
+    createStatusBar({150, 150, 100, 0});
     statusPanel(3)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resize(960, 600);
 }

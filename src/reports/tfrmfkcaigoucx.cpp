@@ -16,19 +16,7 @@ const QString kFrom = QStringLiteral("from cashPayM where (coalesce(F_Flag,0) = 
 
 ReportQuery buildQuery(const ReportInput &in)
 {
-    ReportSqlBuilder b;
-    in.applyFilters(b);
-    ReportQuery q = ReportQuery::selecting(kColumns, kFrom);
-    q += b.statement();
-    q.append(QStringLiteral(" order by F_Code"));
-    return q;
-}
-
-GridColumn sumColumn(const QString &field, const QString &title)
-{
-    GridColumn c(field, title, 100);
-    c.setFooterSum();
-    return c;
+    return documentQuery(in, kColumns, kFrom, false);
 }
 
 ReportDescriptor make()

@@ -18,14 +18,7 @@ const QString kFrom = QStringLiteral("from depotM where (coalesce(F_Flag,0) = 1 
 
 ReportQuery buildQuery(const ReportInput &in)
 {
-    ReportSqlBuilder b;
-    b.depots(in.depots, QStringLiteral("F_Depot"));
-    in.applyFilters(b);
-    goodsCondition(b, in.values, QStringLiteral("depotD"));
-    ReportQuery q = ReportQuery::selecting(kColumns, kFrom);
-    q += b.statement();
-    q.append(QStringLiteral(" order by F_Code"));
-    return q;
+    return documentQuery(in, kColumns, kFrom, true, QStringLiteral("depotD"));
 }
 
 ReportDescriptor make()

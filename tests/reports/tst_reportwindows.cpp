@@ -26,6 +26,8 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -94,6 +96,39 @@ void doubleClickRow(ReportWindowBase *w, int row)
     QVERIFY(r.isValid() && grid->viewport()->rect().contains(r.center()));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// A statistics window as the later ones are made: steps that rebuild a scratch table, a second
+// print format, no export, no title sort.
+class ScratchWindow : public ReportWindowBase
+{
+public:
+    explicit ScratchWindow(const ReportDescriptor &d) : ReportWindowBase(d) {}
+};
+
+ReportDescriptor scratchDescriptor(std::function<void(TdmData &)> during)
+{
+    ReportDescriptor d;
+    d.className = "ScratchWindow";
+    d.caption = "采购订货执行汇总统计";
+    d.templateName = "frCaigouDdTotalTJ";
+    d.secondPrintFormat = true;
+    d.titleSort = false;
+    d.filters = {FilterSpec::dateFrom("订货日期：", "m.F_MakeDate"), FilterSpec::dateTo("m.F_MakeDate"),
+                 FilterSpec::prefixText("cbbDepot", "采购仓库：", "m.F_Depot", FilterSpec::Kind::Combo)};
+    d.columns = {GridColumn("F_code", "订单号", 120)};
+    d.query = [during](const ReportInput &in) {
+        ReportQuery q;
+        q.steps << ReportStep::sql({"delete from tempCode", {}}, "清空");
+        ReportSqlBuilder b;
+        in.applyFilters(b);
+        SqlStatement fill{"insert into tempCode (F_code) select m.F_Code from ddDepotM m where (1=1)", {}};
+        fill += b.statement();
+        q.steps << ReportStep::sql(fill, "订单") << ReportStep::call(during, "检查");
+        q.select = {"select F_code from tempCode order by F_code", {}};
+        return q;
+    };
+    return d;
 }
 
 } // namespace
@@ -350,6 +385,60 @@ private slots:
         QVERIFY(!w->openRowDocument(receiptRow));
         QVERIFY(!Mdi::findOpen(TFrmInCaiGouDeptGl::staticMetaObject, main.area));
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // The framework for the statistics windows: a run with steps shows the progress bar and
+    // the wait cursor while it lasts; "打印" offers the two formats; a window without an export
+    // name has no export button; a failing step shows the database's message and keeps the rows.
+    void windowWithScratchSteps()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        bool barShown = false;
+        bool waiting = false;
+        bool fail = false;
+        ScratchWindow *window = nullptr;
+        const ReportDescriptor d = scratchDescriptor([&](TdmData &dm) {
+            barShown = window->progressBar()->isVisible() && window->progressBar()->value() == 2;
+            waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (fail)
+                dm.exec("insert into tempCode (F_nothing) values (1)");
+        });
+        ScratchWindow w(d);
+        window = &w;
+        w.show();
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!w.toolAction(ReportWindowBase::ToolExport)->isVisible());
+        QToolButton *print = button(&w, "tbPrint");
+        QVERIFY(print->menu());
+        QStringList formats;
+        for (QAction *a : print->menu()->actions())
+            formats << a->text();
+        QCOMPARE(formats, (QStringList{"打印格式一", "打印格式二"}));
+        QCOMPARE(w.grid()->titleSort(), DataGrid::TitleSort::None);
+
+        w.setFilterValue("dtpFromDate", QDate());
+        w.setFilterValue("dtpToDate", QDate());
+        w.setFilterValue("cbbDepot", "一号");
+        QVERIFY(w.tbQueryClick());
+        QVERIFY(barShown);
+        QVERIFY(waiting);
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(w.rowCount(), 2);
+
+        MessageScript messages;
+        fail = true;
+        w.setFilterValue("cbbDepot", QString());
+        QVERIFY(!w.tbQueryClick());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().at(0).kind, int(MessError));
+        QCOMPARE(w.rowCount(), 2);
+        QCOMPARE(w.statusPanel(2)->text(), QString("记录数/2"));
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 2);
     }
 
     // A window opened again starts with the default filters; combo lists follow the operator's
