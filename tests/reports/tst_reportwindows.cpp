@@ -4,6 +4,8 @@
 
 #include "reportfixture.h"
 
+#include "../reporting/reportfixtures.h"
+
 #include "../documents/receiptfixture.h"
 
 #include "data/session.h"
@@ -75,17 +77,6 @@ void allPeriods(ReportWindowBase *w)
 {
     w->setFilterValue("dtpFromDate", QDate());
     w->setFilterValue("dtpToDate", QDate());
-}
-
-// The texts a prepared report printed for one object of its template.
-QStringList printed(const PreparedReport &r, const QString &object)
-{
-    QStringList out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &item : p.items)
-            if (r.objects[item.object].name == object)
-                out << item.text;
-    return out;
 }
 
 void doubleClickRow(ReportWindowBase *w, int row)
@@ -319,9 +310,9 @@ private slots:
         QCOMPARE(script.entries().at(0).name, priced);
         // The template prints the company, the period and every row.
         const PreparedReport &report = script.entries().at(0).report;
-        QCOMPARE(printed(report, "TitleCompany"), QStringList{"测试公司"});
-        QCOMPARE(printed(report, "Period"), QStringList{w->periodCaption()});
-        QCOMPARE(printed(report, "Cell2").size(), w->rowCount());
+        QCOMPARE(ReportFixtures::printedTexts(report, "TitleCompany"), QStringList{"测试公司"});
+        QCOMPARE(ReportFixtures::printedTexts(report, "Period"), QStringList{w->periodCaption()});
+        QCOMPARE(ReportFixtures::printedTexts(report, "Cell2").size(), w->rowCount());
         Session::instance().sNoPrice = "1";
         w->tbPrintClick();
         QCOMPARE(script.entries().size(), 2);
