@@ -18,6 +18,7 @@
 #include "platform/showmess.h"
 #include "reporting/reportdesignerdialog.h"
 #include "reporting/reportscript.h"
+#include "reports/reportdocuments.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmincaigouddcx.h"
 #include "reports/tfrmincaigoudeptcx.h"
@@ -28,6 +29,8 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QComboBox>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QLabel>
@@ -430,6 +433,37 @@ private slots:
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 2);
+    }
+
+    // Invoices and payments open as a separate modal window of their kind, beside an MDI window
+    // of the same kind that stays as it is; shown with the document and destroyed when closed.
+    // (Shown here with the receipt window, which takes the same steps.)
+    void modalDocumentWindow()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        MessageScript messages;
+        MainFrame main;
+        auto *mdi = Mdi::openOrActivate<TFrmInCaiGouDeptGl>(main.area);
+        const QString mdiCode = mdi->shownValue("F_Code").toString();
+        QPointer<TFrmInCaiGouDeptGl> modal;
+        QString shown;
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            modal = qobject_cast<TFrmInCaiGouDeptGl *>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            wasModal = modal->isWindow() && modal->windowModality() == Qt::ApplicationModal;
+            shown = modal->shownValue("F_Code").toString();
+            modal->tbExitClick();
+        });
+        ReportDocuments::openModal<TFrmInCaiGouDeptGl>({DocKind::Receipt, "CGD20240301001", QDate(2024, 3, 1)}, &main.frame);
+        QVERIFY(wasModal);
+        QCOMPARE(shown, QString("CGD20240301001"));
+        QTRY_VERIFY(modal.isNull());
+        QCOMPARE(Mdi::findOpen(TFrmInCaiGouDeptGl::staticMetaObject, main.area), mdi);
+        QCOMPARE(mdi->shownValue("F_Code").toString(), mdiCode);
     }
 
     // A window opened again starts with the default filters; combo lists follow the operator's
