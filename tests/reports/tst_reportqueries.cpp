@@ -6,6 +6,7 @@
 
 #include "data/dberror.h"
 #include "data/sqlparams.h"
+#include "documents/orderexecution.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportdescriptor.h"
 #include "reports/reportrunner.h"
@@ -56,7 +57,8 @@ private slots:
     void typedTextChangesNoStatement()
     {
         QFETCH_GLOBAL(QString, backend);
-        Q_UNUSED(backend);
+        if (backend != QLatin1String("sqlite"))
+            QSKIP("no database involved: checked once");
         QFETCH(QString, window);
         const ReportDescriptor *d = ReportCatalogue::find(window);
         QVERIFY(d);
@@ -126,6 +128,34 @@ private slots:
         q.select = {QStringLiteral("select F_nothing from tempCode"), {}};
         QCOMPARE(ReportRunner::run(dm, q, model).failure, ReportRunner::Failure::Select);
         QCOMPARE(model.rowCount(), 1);
+    }
+
+    // The order-execution steps of the order picking dialog serve a report run as they are:
+    // conditions made by the statement builder for orders and deliveries alike.
+    void orderExecutionStepsInARun()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        ReportSqlBuilder header;
+        header.prefix("m.F_Client", "华东");
+        OrderExecution::Scope scope;
+        scope.key = OrderExecution::RowKey::OrderGoods;
+        scope.orders = header.statement();
+        scope.deliveries = header.statement();
+        ReportQuery q;
+        q.addSteps(OrderExecution::buildSteps(scope));
+        q.select = {"select F_OLDcode, F_code, F_yinWg, F_yiWg, F_yiTH, F_weiWg from tempDdGood order by F_OLDcode", {}};
+        GridResultModel model;
+        const ReportRunner::Result r = ReportRunner::run(db.dm(), q, model);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.value(0, "F_OLDcode").toString(), QString("CDD20240225001"));
+        // Ordered 10, received 10, returned 2: 2 still outstanding.
+        QCOMPARE(model.value(0, "F_yinWg").toDouble(), 10.0);
+        QCOMPARE(model.value(0, "F_yiWg").toDouble(), 10.0);
+        QCOMPARE(model.value(0, "F_yiTH").toDouble(), 2.0);
+        QCOMPARE(model.value(0, "F_weiWg").toDouble(), 2.0);
     }
 
     // The field names of a select as the program spells them.
