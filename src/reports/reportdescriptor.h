@@ -53,6 +53,12 @@ struct ReportDescriptor {
     bool titleSort = true;        // title click sorts (first click descending)
     bool secondPrintFormat = false;  // "打印格式二" through PrintGrid
     int filterColumns = 4;        // columns of the filter panel's grid of controls
+    // The period analyses: "设置" is named "tbSet" and the result buttons are enabled from the
+    // start; the order execution windows leave the publisher panel empty.
+    const char *setToolName = "tbset";
+    bool buttonsBeforeQuery = false;
+    enum class Publisher { TwoBlanks, OneBlank, Empty };
+    Publisher publisher = Publisher::TwoBlanks;
 
     QList<FilterSpec> filters;
     QList<GridColumn> columns;    // as designed (a saved layout may replace them)

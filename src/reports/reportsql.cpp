@@ -39,16 +39,20 @@ ReportSqlBuilder &ReportSqlBuilder::like(const QString &column, const QString &p
     return *this;
 }
 
-ReportSqlBuilder &ReportSqlBuilder::prefix(const QString &column, const QString &text)
+ReportSqlBuilder &ReportSqlBuilder::prefix(const QString &column, const QString &text, Text how)
 {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? *this : like(column, SqlDialect::escapeLike(t) + QLatin1Char('%'));
+    if (text.trimmed().isEmpty())
+        return *this;
+    const QString t = how == Text::Trimmed ? text.trimmed() : text;
+    return like(column, SqlDialect::escapeLike(t) + QLatin1Char('%'));
 }
 
-ReportSqlBuilder &ReportSqlBuilder::contains(const QString &column, const QString &text)
+ReportSqlBuilder &ReportSqlBuilder::contains(const QString &column, const QString &text, Text how)
 {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? *this : like(column, QLatin1Char('%') + SqlDialect::escapeLike(t) + QLatin1Char('%'));
+    if (text.trimmed().isEmpty())
+        return *this;
+    const QString t = how == Text::Trimmed ? text.trimmed() : text;
+    return like(column, QLatin1Char('%') + SqlDialect::escapeLike(t) + QLatin1Char('%'));
 }
 
 ReportSqlBuilder &ReportSqlBuilder::equals(const QString &column, const QString &text)

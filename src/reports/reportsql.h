@@ -39,10 +39,13 @@ public:
     // A placeholder bound to the value: ":pN".
     QString bind(const QVariant &value);
 
-    // " and coalesce(column,'') like 'text%'" (trimmed text; nothing when empty).
-    ReportSqlBuilder &prefix(const QString &column, const QString &text);
+    // Texts are trimmed unless a filter matches the text as typed (Text::AsTyped); a text that
+    // is empty after trimming adds nothing either way.
+    enum class Text { Trimmed, AsTyped };
+    // " and coalesce(column,'') like 'text%'".
+    ReportSqlBuilder &prefix(const QString &column, const QString &text, Text how = Text::Trimmed);
     // " and coalesce(column,'') like '%text%'".
-    ReportSqlBuilder &contains(const QString &column, const QString &text);
+    ReportSqlBuilder &contains(const QString &column, const QString &text, Text how = Text::Trimmed);
     // " and coalesce(column,'') = text".
     ReportSqlBuilder &equals(const QString &column, const QString &text);
     // " and coalesce(column,0) = value".

@@ -122,7 +122,7 @@ QList<ToolSpec> ReportWindowBase::toolTable()
         ToolSpec::separator(),
         {ToolPrint, "tbPrint", QStringLiteral("打印"), QStringLiteral("document-print"), QStyle::SP_FileDialogDetailedView,
          {}, [this] { tbPrintClick(); }, queried},
-        {ToolSet, "tbset", QStringLiteral("设置"), QStringLiteral("document-page-setup"), QStyle::SP_FileDialogListView,
+        {ToolSet, m_report.setToolName, QStringLiteral("设置"), QStringLiteral("document-page-setup"), QStyle::SP_FileDialogListView,
          {}, [this] { tbSetClick(); }, queried},
         {ToolExport, "tbExport", m_report.exportCaption, QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton,
          {}, [this] { tbExportClick(); }, queried},
@@ -415,9 +415,21 @@ void ReportWindowBase::firstShow()
         if (f.fill == FilterSpec::Fill::AtShow)
             fillList(f);
     ReportGrid::prepare(m_grid, m_report);
-    m_queried = false;
-    updateTools();
-    statusPanel(3)->setText(ListWindowBase::publisherCaption());
+    m_queried = m_report.buttonsBeforeQuery;
+    setNavEnabled(m_queried, m_queried, m_queried, m_queried);
+    QString publisher = ListWindowBase::publisherCaption().trimmed();
+    switch (m_report.publisher) {
+    case ReportDescriptor::Publisher::TwoBlanks:
+        publisher += QStringLiteral("  ");
+        break;
+    case ReportDescriptor::Publisher::OneBlank:
+        publisher += QLatin1Char(' ');
+        break;
+    case ReportDescriptor::Publisher::Empty:
+        publisher.clear();
+        break;
+    }
+    statusPanel(3)->setText(publisher);
 }
 
 // ---- rows

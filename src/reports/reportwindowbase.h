@@ -56,8 +56,11 @@ class QProgressBar;
 //
 // A window needs a subclass body only for extras: a grouping choice that retitles a column
 // (override memoCaption() and react to the radio group through filterControl()), a client-side
-// filter of the open result, a chart beside the grid (put it into contentLayout()/gridArea()
-// and fill it in resultLoaded()).
+// filter of the open result, a chart beside the grid (add it to contentLayout() and fill it from
+// the resultLoaded() signal). Statistics windows list their scratch-table statements as steps:
+// the runner shows ProgressBar1 and the wait cursor while they run, in one transaction, and a
+// failing step shows the database's message and leaves the window as it was. The four windows
+// with "打印格式二" set secondPrintFormat; windows without export leave exportName empty.
 class ReportWindowBase : public GridWindowShell
 {
     Q_OBJECT

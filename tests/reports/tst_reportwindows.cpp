@@ -108,6 +108,9 @@ ReportDescriptor scratchDescriptor(std::function<void(TdmData &)> during)
     d.templateName = "frCaigouDdTotalTJ";
     d.secondPrintFormat = true;
     d.titleSort = false;
+    d.setToolName = "tbSet";
+    d.buttonsBeforeQuery = true;
+    d.publisher = ReportDescriptor::Publisher::Empty;
     d.filters = {FilterSpec::dateFrom("订货日期：", "m.F_MakeDate"), FilterSpec::dateTo("m.F_MakeDate"),
                  FilterSpec::prefixText("cbbDepot", "采购仓库：", "m.F_Depot", FilterSpec::Kind::Combo)};
     d.columns = {GridColumn("F_code", "订单号", 120)};
@@ -411,6 +414,9 @@ private slots:
             formats << a->text();
         QCOMPARE(formats, (QStringList{"打印格式一", "打印格式二"}));
         QCOMPARE(w.grid()->titleSort(), DataGrid::TitleSort::None);
+        QVERIFY(button(&w, "tbSet") && button(&w, "tbSet")->isEnabled());
+        QVERIFY(print->isEnabled());
+        QVERIFY(w.statusPanel(3)->text().isEmpty());
 
         w.setFilterValue("dtpFromDate", QDate());
         w.setFilterValue("dtpToDate", QDate());
