@@ -19,16 +19,19 @@
 #include "reporting/reportdesignerdialog.h"
 #include "reporting/reportscript.h"
 #include "reports/reportdocuments.h"
+#include "reports/reportheadless.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmincaigouddcx.h"
 #include "reports/tfrmincaigoudeptcx.h"
 #include "reports/tfrmkpcaigoucx.h"
 #include "support/testdatabase.h"
 #include "widgets/datagrid.h"
+#include "widgets/datagridexporttable.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridviewmodel.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QMenu>
@@ -200,6 +203,35 @@ private slots:
         ReportScript script;
         w->tbPrintClick();
         QVERIFY(script.entries().isEmpty());
+    }
+
+    // The window shows what purchase-report writes for the same filters: one query code, one
+    // grid preparation (the reference file of the same case).
+    void windowShowsTheReference()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        TFrmInCaiGouDeptCX w;
+        w.show();
+        allPeriods(&w);
+        w.setFilterValue("RadioGroup2", 2);
+        QVERIFY(w.tbQueryClick());
+        const DataGridExportTable table(*w.grid(), DataGridExportTable::Columns::Visible);
+        QStringList lines;
+        QStringList fields;
+        for (int c = 0; c < table.columnCount(); ++c)
+            fields << table.title(c);
+        lines << ReportHeadless::csvLine(fields);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            fields.clear();
+            for (int c = 0; c < table.columnCount(); ++c)
+                fields << table.text(r, c);
+            lines << ReportHeadless::csvLine(fields);
+        }
+        QFile reference(PM_REPORT_TEST_DIR "/reference/deptcx_uninvoiced.csv");
+        QVERIFY(reference.open(QIODevice::ReadOnly));
+        QCOMPARE(lines.join('\n') + '\n', QString::fromUtf8(reference.readAll()));
     }
 
     // The end of the result is found only by a move past the last row, the begin by a move
