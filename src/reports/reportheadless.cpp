@@ -15,7 +15,6 @@
 #include "widgets/gridresultmodel.h"
 #include "widgets/textexportwriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>

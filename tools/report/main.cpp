@@ -22,11 +22,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <memory>
 
 namespace {
 
