@@ -2,9 +2,14 @@
 
 #include "data/numberformats.h"
 #include "data/session.h"
+#include "data/sqldialect.h"
 #include "data/tdmdata.h"
 
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -58,6 +63,57 @@ QString bare(const SqlStatement &s)
         text.replace(QLatin1Char(':') + name,
                      QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
     return text;
+}
+
+} // namespace Bench
+
+namespace Bench {
+
+ConnectionOptions::ConnectionOptions(const QString &db)
+    : driver(QStringLiteral("driver"), QStringLiteral("sqlite (default) or postgres."), QStringLiteral("name"), QStringLiteral("sqlite")),
+      database(QStringLiteral("database"), QStringLiteral("Database file or name (default %1).").arg(db), QStringLiteral("name"), db),
+      server(QStringLiteral("server"), QStringLiteral("PostgreSQL host (default PM_PGHOST)."), QStringLiteral("host"),
+             qEnvironmentVariable("PM_PGHOST", QStringLiteral("localhost"))),
+      port(QStringLiteral("port"), QStringLiteral("PostgreSQL port (default PM_PGPORT)."), QStringLiteral("port"),
+           qEnvironmentVariable("PM_PGPORT", QStringLiteral("0"))),
+      user(QStringLiteral("user"), QStringLiteral("PostgreSQL user (default PM_PGUSER or sa)."), QStringLiteral("name"),
+           qEnvironmentVariable("PM_PGUSER", QStringLiteral("sa"))),
+      password(QStringLiteral("password"), QStringLiteral("PostgreSQL password (default PM_PGPASSWORD)."), QStringLiteral("text"),
+               qEnvironmentVariable("PM_PGPASSWORD"))
+{
+}
+
+QList<QCommandLineOption> ConnectionOptions::options() const
+{
+    return {driver, database, server, port, user, password};
+}
+
+ConnectionSettings ConnectionOptions::settings(const QCommandLineParser &p) const
+{
+    ConnectionSettings cs;
+    cs.driver = p.value(driver);
+    cs.database = p.value(database);
+    cs.server = p.value(server);
+    cs.port = p.value(port).toInt();
+    cs.user = p.value(user);
+    cs.password = p.value(password);
+    return cs;
+}
+
+bool openDatabase(TdmData &dm, const ConnectionSettings &cs, const QString &program)
+{
+    QTextStream err(stderr);
+    if (cs.backend() == SqlDialect::Backend::SQLite && !QFileInfo::exists(QDir::current().absoluteFilePath(cs.database))) {
+        err << program << ": " << cs.database << " not found; make it with: bench_generate --scale 1 --database receipts1"
+            << Qt::endl;
+        return false;
+    }
+    QString error;
+    if (!dm.open(cs, QDir::currentPath(), &error)) {
+        err << program << ": " << error << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Bench

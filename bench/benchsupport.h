@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/connectionsettings.h"
 #include "data/sqlstatement.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
+
+class QCommandLineParser;
 
 #include <vector>
 
@@ -27,5 +32,20 @@ std::vector<GoodsRow> someGoods(TdmData &dm, int count);
 
 // A statement with its values written in, for printing only (never run in this form).
 QString bare(const SqlStatement &s);
+
+// The connection options of a benchmark: --driver, --database (default `database`), --server,
+// --port, --user and --password, the server ones defaulting to PM_PGHOST, PM_PGPORT, PM_PGUSER
+// and PM_PGPASSWORD.
+struct ConnectionOptions {
+    explicit ConnectionOptions(const QString &database);
+    QList<QCommandLineOption> options() const;
+    ConnectionSettings settings(const QCommandLineParser &p) const;
+
+    QCommandLineOption driver, database, server, port, user, password;
+};
+
+// Opens the database of the settings (a SQLite file must exist: made by bench_generate); false
+// with the reason printed on standard error, prefixed with the program's name.
+bool openDatabase(TdmData &dm, const ConnectionSettings &settings, const QString &program);
 
 } // namespace Bench

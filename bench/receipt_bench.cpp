@@ -215,35 +215,18 @@ int main(int argc, char *argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times opening a busy day and saving a long receipt in the receipt window."));
     p.addHelpOption();
-    const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("sqlite (default) or postgres."), QStringLiteral("name"), QStringLiteral("sqlite"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database file or name (default receipts1.db)."), QStringLiteral("name"), QStringLiteral("receipts1.db"));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL host (default PM_PGHOST)."), QStringLiteral("host"), qEnvironmentVariable("PM_PGHOST", QStringLiteral("localhost")));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port (default PM_PGPORT)."), QStringLiteral("port"), qEnvironmentVariable("PM_PGPORT", QStringLiteral("0")));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user (default PM_PGUSER or sa)."), QStringLiteral("name"), qEnvironmentVariable("PM_PGUSER", QStringLiteral("sa")));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("PostgreSQL password (default PM_PGPASSWORD)."), QStringLiteral("text"), qEnvironmentVariable("PM_PGPASSWORD"));
+    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each step (default 9)."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines of the saved receipt (default 200)."), QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption storeLines(QStringLiteral("store-lines"), QStringLiteral("Line counts of the store saves (default 200,5000)."), QStringLiteral("list"), QStringLiteral("200,5000"));
-    p.addOptions({driver, database, server, port, user, password, runs, lines, storeLines});
+    p.addOptions(connection.options());
+    p.addOptions({runs, lines, storeLines});
     p.process(app);
 
-    ConnectionSettings cs;
-    cs.driver = p.value(driver);
-    cs.database = p.value(database);
-    cs.server = p.value(server);
-    cs.port = p.value(port).toInt();
-    cs.user = p.value(user);
-    cs.password = p.value(password);
-    if (cs.backend() == SqlDialect::Backend::SQLite && !QFileInfo::exists(QDir::current().absoluteFilePath(cs.database))) {
-        err << "bench_receipt: " << cs.database << " not found; make it with: bench_generate --scale 1 --database receipts1" << Qt::endl;
-        return 2;
-    }
+    const ConnectionSettings cs = connection.settings(p);
     TdmData dm;
-    QString error;
-    if (!dm.open(cs, QDir::currentPath(), &error)) {
-        err << "bench_receipt: " << error << Qt::endl;
+    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_receipt")))
         return 1;
-    }
     loginAsAdministrator(dm);
     const int n = std::max(1, p.value(runs).toInt());
     const int lineCount = std::max(1, p.value(lines).toInt());

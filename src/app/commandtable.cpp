@@ -14,6 +14,10 @@
 #include "documents/tfrmincaigoudeptgl.h"
 #include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
+#include "reports/tfrmfkcaigoucx.h"
+#include "reports/tfrmincaigouddcx.h"
+#include "reports/tfrmincaigoudeptcx.h"
+#include "reports/tfrmkpcaigoucx.h"
 
 #include <QAction>
 
@@ -51,6 +55,10 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmOutCaigouDeptGl>(303, "采购管理", "采购退货管理"),
         Commands::mdi<TfrmKPcaigouDeptGL>(304, "采购管理", "采购开票管理"),
         Commands::mdi<TfrmFkCaiGouDeptGl>(305, "采购管理", "采购付款管理"),
+        Commands::mdi<TfrmInCaiGouDdCx>(306, "采购管理", "采购订单查询"),
+        Commands::mdi<TFrmInCaiGouDeptCX>(307, "采购管理", "采购单据查询"),
+        Commands::mdi<TfrmFkCaigouCX>(308, "采购管理", "采购付款查询"),
+        Commands::mdi<TfrmKPcaigouCX>(309, "采购管理", "采购开票查询"),
     };
     return rows;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <Qt>
+
+#include <functional>
+#include <optional>
 
 // One column of a DataGrid: which field it shows and how.
 struct GridColumn {
@@ -30,6 +34,10 @@ struct GridColumn {
     bool checkMark = false;         // a yes/no column: a check mark instead of 1/0
     bool editButton = false;        // an ellipsis button in the cells
     bool editButtonAlways = false;  // shown on every row, not only on the current cell
+
+    // A window's own display rule: the text of a value (a blank for a placeholder date, a
+    // caption for a flag); nothing: the display format applies. Not part of a saved layout.
+    std::function<std::optional<QString>(const QVariant &value, const QString &format)> valueText;
 
     GridColumn() = default;
     GridColumn(const QString &field, const QString &title, int w = 80)

@@ -280,7 +280,12 @@ QString GridViewModel::cellText(int row, int column) const
     const int sr = sourceRow(row);
     if (!m_source || sc < 0 || sr < 0)
         return QString();
-    return DisplayFormat::formatValue(m_source->value(sr, sc), m_columns.at(column).displayFormat);
+    const GridColumn &c = m_columns.at(column);
+    const QVariant v = m_source->value(sr, sc);
+    if (c.valueText)
+        if (const std::optional<QString> text = c.valueText(v, c.displayFormat))
+            return *text;
+    return DisplayFormat::formatValue(v, c.displayFormat);
 }
 
 QString GridViewModel::footerText(int column) const

@@ -153,6 +153,12 @@ void triggerText(QWidget *window, const QString &text)
 // The buttons of a window that lead to dialogs, in a harmless order.
 void driveWindow(QWidget *window)
 {
+    // A report window: its result first, so that print and export have rows.
+    if (auto *query = window->findChild<QAbstractButton *>(QStringLiteral("tbQuery")); query && query->isEnabled()) {
+        query->click();
+        settle(600);
+        shoot(describe(window) + QStringLiteral("-queried"));
+    }
     press(window, QStringLiteral("tbNew"));
     if (QApplication::activeModalWidget() == nullptr && window->isVisible()) {
         // A document window: new mode shows the entry fields; the pickers open from there.

@@ -91,4 +91,14 @@ std::shared_ptr<ReportTableSource> numberedList(int n)
     return t;
 }
 
+QStringList printedTexts(const PreparedReport &report, const QString &object)
+{
+    QStringList out;
+    for (const PreparedPage &p : report.pages)
+        for (const PreparedItem &item : p.items)
+            if (report.objects[item.object].name == object)
+                out << item.text;
+    return out;
+}
+
 } // namespace ReportFixtures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/preparedreport.h"
 #include "reporting/reporttablesource.h"
 #include "reporting/reportvaluehandler.h"
 
@@ -19,6 +20,9 @@ std::shared_ptr<ReportTableSource> demoDetail();
 double demoTotal(const QString &code = {});
 // Answers sCurKHname, bsPhone, bsFax, sLinkMan, sPhone, sAddress; leaves sFax and sNote alone.
 ReportValueHandler demoHandler();
+
+// The texts a prepared report printed for one object of its template, page by page.
+QStringList printedTexts(const PreparedReport &report, const QString &object);
 
 // A list of n rows: F_No 1..n, F_Name "货品n", F_Amount n * 1.5.
 std::shared_ptr<ReportTableSource> numberedList(int n);

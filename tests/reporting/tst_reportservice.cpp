@@ -45,15 +45,7 @@ void writeFile(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-QStringList texts(const PreparedReport &r, const QString &object)
-{
-    QStringList out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &item : p.items)
-            if (r.objects[item.object].name == object)
-                out << item.text;
-    return out;
-}
+const auto texts = &ReportFixtures::printedTexts;
 
 // Master rows of two receipts and the lines of the second, as the database gives them.
 const QString MasterSelect = QStringLiteral(

@@ -1,0 +1,147 @@
+// bench_reportquery: the four document query windows on a generated database. For each window
+// and for two periods (every date, and the busiest month), times "查询" from the press to the
+// rows in the grid (statement built from the filter controls, run by the report runner, rows
+// loaded, footer sums and record count shown) beside the bare SELECT of the same statement read
+// to the end, and prints the medians and their ratio.
+//
+//   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
+//   bench_reportquery --database receipts1.db [--runs 7]
+
+#include "benchsupport.h"
+
+#include "data/sqldialect.h"
+#include "data/tdmdata.h"
+#include "platform/showmess.h"
+#include "reports/reportcatalogue.h"
+#include "reports/reportdescriptor.h"
+#include "reports/reportrunner.h"
+#include "reports/tfrmfkcaigoucx.h"
+#include "reports/tfrmincaigouddcx.h"
+#include "reports/tfrmincaigoudeptcx.h"
+#include "reports/tfrmkpcaigoucx.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridresultmodel.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bench::median;
+using Bench::ms;
+
+struct Period {
+    const char *name;
+    QDate from;
+    QDate to;
+};
+
+// The bare SELECT: the window's final statement, every value of every row read.
+double bareRun(TdmData &dm, const SqlStatement &s, int *rows)
+{
+    QSqlQuery q = dm.newQuery();
+    q.setForwardOnly(true);
+    QElapsedTimer t;
+    t.start();
+    dm.exec(q, s.sql, s.params);
+    const int fields = q.record().count();
+    *rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < fields; ++c)
+            (void)q.value(c);
+        ++*rows;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Times the document query windows against their bare SELECT."));
+    p.addHelpOption();
+    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 7)."), QStringLiteral("n"), QStringLiteral("7"));
+    p.addOptions(connection.options());
+    p.addOption(runs);
+    p.process(app);
+
+    const ConnectionSettings cs = connection.settings(p);
+    TdmData dm;
+    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_reportquery")))
+        return 1;
+    Bench::loginAsAdministrator(dm);
+    const int n = std::max(1, p.value(runs).toInt());
+    MessageScript messages; // a message box would stop the run: record them instead
+
+    // The busiest month of the receipts.
+    const QString month = dm.QueryString(QStringLiteral("select %1 from depotM group by %1 order by count(*) desc limit 1")
+                                             .arg(QStringLiteral("substr(%1,1,7)").arg(SqlDialect::dateText(dm.backend(), QStringLiteral("F_MakeDate")))));
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (!first.isValid()) {
+        err << "bench_reportquery: the database holds no receipts" << Qt::endl;
+        return 1;
+    }
+    const Period periods[] = {{"all dates", QDate(), QDate()}, {"busiest month", first, first.addMonths(1).addDays(-1)}};
+    out << "database: " << cs.database << "  (" << dm.QueryInt(QStringLiteral("select count(*) from depotM")) << " receipts and returns, "
+        << dm.QueryInt(QStringLiteral("select count(*) from ddDepotM")) << " orders, "
+        << dm.QueryInt(QStringLiteral("select count(*) from KPdepotM")) << " invoices, "
+        << dm.QueryInt(QStringLiteral("select count(*) from cashPayM")) << " payments)" << Qt::endl;
+
+    const std::vector<std::function<ReportWindowBase *()>> windows{
+        [] { return new TFrmInCaiGouDeptCX; }, [] { return new TfrmInCaiGouDdCx; },
+        [] { return new TfrmKPcaigouCX; }, [] { return new TfrmFkCaigouCX; }};
+    for (const auto &make : windows) {
+        std::unique_ptr<ReportWindowBase> w(make());
+        w->show();
+        for (const Period &period : periods) {
+            w->setFilterValue(QStringLiteral("dtpFromDate"), period.from);
+            w->setFilterValue(QStringLiteral("dtpToDate"), period.to);
+            std::vector<double> windowTimes;
+            std::vector<double> bareTimes;
+            std::vector<double> modelTimes;
+            int bareRows = 0;
+            for (int r = 0; r < n; ++r) {
+                QElapsedTimer t;
+                t.start();
+                if (!w->tbQueryClick()) {
+                    err << "bench_reportquery: the query failed: " << messages.texts().join(QStringLiteral(" | ")) << Qt::endl;
+                    return 1;
+                }
+                // The grid has its rows and footer when the press returns; let it paint once.
+                QApplication::processEvents();
+                windowTimes.push_back(t.nsecsElapsed() / 1e6);
+                const ReportQuery q = w->descriptor().query(ReportInput{w->descriptor(), w->filterValues(), DepotFilter()});
+                bareTimes.push_back(bareRun(dm, q.select, &bareRows));
+                // The runner alone: the rows loaded into a model that no grid shows.
+                GridResultModel model;
+                QElapsedTimer m;
+                m.start();
+                ReportRunner::run(dm, q, model);
+                modelTimes.push_back(m.nsecsElapsed() / 1e6);
+            }
+            const double shown = median(windowTimes);
+            const double plain = median(bareTimes);
+            out << w->descriptor().className << ", " << period.name << ": 查询 to grid " << ms(shown) << " (" << w->rowCount()
+                << " rows; runner into a model " << ms(median(modelTimes)) << "), bare SELECT " << ms(plain) << " (" << bareRows << " rows), ratio "
+                << QString::number(plain > 0 ? shown / plain : 0, 'f', 2) << " (target <= 1.5, under 1 s), median of " << n
+                << " runs" << Qt::endl;
+        }
+    }
+    return 0;
+}

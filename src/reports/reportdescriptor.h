@@ -1,0 +1,90 @@
+#pragma once
+
+#include "reportfilter.h"
+#include "reportsql.h"
+
+#include "data/depotfilter.h"
+#include "documents/documentkind.h"
+#include "widgets/gridcolumn.h"
+#include "widgets/gridviewmodel.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class GridDataModel;
+struct ReportDescriptor;
+
+// What a report statement is built from: the filter values and the operator's depot
+// restriction. The same input comes from a window's controls or from the command line.
+struct ReportInput {
+    const ReportDescriptor &report;
+    FilterValues values;
+    DepotFilter depots;
+
+    // Appends the fragment of every filter that has one, in the order of the filter list.
+    void applyFilters(ReportSqlBuilder &b) const;
+};
+
+// The document a result row stands for, to open on double-click.
+struct DocumentLink {
+    DocKind kind;
+    QString code;
+    QDate entryDate;
+};
+
+// A report window as data: everything that makes one window differ from another. The window
+// class (ReportWindowBase) and the headless command (purchase-report) both work from it.
+struct ReportDescriptor {
+    QString className;            // "TFrmInCaiGouDeptCX"
+    QString caption;              // "采购进货查询"
+    int command = 0;              // main-window command code (permission)
+    QString layoutName;           // saved grid layout; empty: none
+    int numberProfile = 0;        // ApplyNumberFormats profile; 0: none
+    bool customFieldColumns = false;
+    QString templateName;         // print and design template
+    bool priceFreeTemplate = false;  // appends sNoPrice to the template name
+    QString exportName;           // proposed export file name; empty: no export button
+    QString exportCaption = QStringLiteral("导出");
+    bool titleSort = true;        // title click sorts (first click descending)
+    bool secondPrintFormat = false;  // "打印格式二" through PrintGrid
+    int filterColumns = 4;        // columns of the filter panel's grid of controls
+    // The period analyses: "设置" is named "tbSet" and the result buttons are enabled from the
+    // start; the order execution windows leave the publisher panel empty.
+    const char *setToolName = "tbset";
+    bool buttonsBeforeQuery = false;
+    enum class Publisher { TwoBlanks, OneBlank, Empty };
+    Publisher publisher = Publisher::TwoBlanks;
+
+    QList<FilterSpec> filters;
+    QList<GridColumn> columns;    // as designed (a saved layout may replace them)
+    // Display rules by field name, applied after the layout and the number formats.
+    QHash<QString, std::function<void(GridColumn &)>> columnRules;
+
+    // The statement of a run.
+    std::function<ReportQuery(const ReportInput &)> query;
+    // Row colours; viewRow is the row's place in the order shown (0-based).
+    std::function<GridRowStyle(const GridDataModel &, int sourceRow, int viewRow)> rowStyle;
+    // The document behind a row (double-click); nothing for rows that open nothing.
+    std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
+
+    const FilterSpec *filter(const QString &name) const;
+    // The template name for the current operator (with sNoPrice where the window appends it).
+    QString templateFor(const QString &noPriceSuffix) const;
+};
+
+// Shared display rules.
+namespace ReportRules {
+// Dates before `limit` shown empty (the sentinel 1900-08-14 and rows without a date).
+std::function<void(GridColumn &)> blankDatesBefore(const QDate &limit);
+// The placeholder date (1900-08-14) and rows without a date shown empty.
+std::function<void(GridColumn &)> blankMissingDate();
+// Values shown as texts (e.g. 1 "采购收货", -1 "采购退货"); other values as they are.
+std::function<void(GridColumn &)> valueTexts(const QHash<int, QString> &texts, GridColumn::Align align);
+// The document query colour: red 255, green 227, blue 200.
+QColor queryRowColour();
+} // namespace ReportRules

@@ -1,0 +1,225 @@
+#include "reportheadless.h"
+
+#include "reportdescriptor.h"
+#include "reportgrid.h"
+#include "reportrunner.h"
+
+#include "data/displayformat.h"
+#include "data/session.h"
+#include "forms/gridreportsource.h"
+#include "reporting/periodcaption.h"
+#include "reporting/reportservice.h"
+#include "widgets/datagrid.h"
+#include "widgets/datagridexporttable.h"
+#include "widgets/gridexport.h"
+#include "widgets/gridresultmodel.h"
+#include "widgets/textexportwriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace ReportHeadless {
+
+namespace {
+
+// The result's fields and stored values, as an export table.
+class RawTable : public ExportTable
+{
+public:
+    RawTable(const GridResultModel &model, const QStringList &spelled) : m_model(model)
+    {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QString name = model.fieldName(c);
+            QString title = name;
+            for (const QString &s : spelled)
+                if (s.compare(name, Qt::CaseInsensitive) == 0)
+                    title = s;
+            m_titles << title;
+        }
+    }
+    int rowCount() const override { return m_model.rowCount(); }
+    int columnCount() const override { return int(m_titles.size()); }
+    QString title(int column) const override { return m_titles.at(column); }
+    QString text(int row, int column) const override { return rawText(m_model.value(row, column)); }
+    QVariant value(int row, int column) const override { return m_model.value(row, column); }
+    QString format(int) const override { return QString(); }
+    Qt::Alignment alignment(int column) const override
+    {
+        return m_model.isNumericColumn(column) ? Qt::AlignRight : Qt::AlignLeft;
+    }
+    int width(int) const override { return 80; }
+    bool isNumeric(int column) const override { return m_model.isNumericColumn(column); }
+
+private:
+    const GridResultModel &m_model;
+    QStringList m_titles;
+};
+
+bool writeOutput(const QByteArray &bytes, const QString &output, QString *error)
+{
+    if (output == QLatin1String("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            *error = QStringLiteral("cannot write to standard output");
+            return false;
+        }
+        out.flush();
+        return true;
+    }
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(output, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QByteArray csv(const ExportTable &table)
+{
+    QString text;
+    QStringList fields;
+    for (int c = 0; c < table.columnCount(); ++c)
+        fields << table.title(c);
+    text += csvLine(fields) + QLatin1Char('\n');
+    for (int r = 0; r < table.rowCount(); ++r) {
+        fields.clear();
+        for (int c = 0; c < table.columnCount(); ++c)
+            fields << table.text(r, c);
+        text += csvLine(fields) + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+// Writers that need a file name write into a temporary folder when the output is "-".
+bool writeThroughFile(const QString &output, const QString &suffix, QString *error,
+                      const std::function<bool(const QString &file, QString *error)> &write)
+{
+    if (output != QLatin1String("-"))
+        return write(output, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.") + suffix);
+    if (!write(file, error))
+        return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    return writeOutput(in.readAll(), output, error);
+}
+
+} // namespace
+
+bool parseFormat(const QString &text, Format *format)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("csv"))
+        *format = Format::Csv;
+    else if (t == QLatin1String("xlsx"))
+        *format = Format::Xlsx;
+    else if (t == QLatin1String("xls"))
+        *format = Format::Xls;
+    else if (t == QLatin1String("pdf"))
+        *format = Format::Pdf;
+    else
+        return false;
+    return true;
+}
+
+QString rawText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return DisplayFormat::plainNumber(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return value.toString();
+    }
+}
+
+QString csvLine(const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields)
+        out << TextExportWriter::csvField(f);
+    return out.join(QLatin1Char(','));
+}
+
+bool run(TdmData &dm, const Request &request, QString *error)
+{
+    const ReportDescriptor &report = *request.report;
+    if (!report.query) {
+        *error = QStringLiteral("%1 has no query").arg(report.className);
+        return false;
+    }
+    GridResultModel model;
+    DataGrid grid;
+    grid.setSourceModel(&model);
+    ReportGrid::prepare(&grid, report);
+
+    const ReportInput input{report, request.values, DepotFilter::fromSession()};
+    const ReportQuery query = report.query(input);
+    const ReportRunner::Result result = ReportRunner::run(dm, query, model);
+    if (!result.ok()) {
+        *error = result.failure == ReportRunner::Failure::Step
+                     ? QStringLiteral("step %1 failed: %2").arg(result.failedStep + 1).arg(result.error)
+                     : QStringLiteral("query failed: %1").arg(result.error);
+        return false;
+    }
+
+    const DataGridExportTable shown(grid, DataGridExportTable::Columns::Visible);
+    const RawTable raw(model, query.fields);
+    const ExportTable &table = request.raw ? static_cast<const ExportTable &>(raw) : shown;
+    switch (request.format) {
+    case Format::Csv:
+        return writeOutput(csv(table), request.output, error);
+    case Format::Xlsx:
+    case Format::Xls: {
+        const int type = request.format == Format::Xlsx ? GridExport::Xlsx : GridExport::Xls;
+        return writeThroughFile(request.output, GridExport::extension(type), error,
+                                [&table, type](const QString &file, QString *e) {
+                                    return GridExport::writeTable(table, file, type, e);
+                                });
+    }
+    case Format::Pdf: {
+        ReportJob job;
+        job.templateName = report.templateFor(Session::instance().sNoPrice);
+        job.master = std::make_shared<GridReportSource>(&grid);
+        const QDate from = request.values.date(QStringLiteral("dtpFromDate"));
+        const QDate to = request.values.date(QStringLiteral("dtpToDate"));
+        job.values = [from, to](const QString &name) -> std::optional<QVariant> {
+            if (name == QLatin1String("memoDate"))
+                return PeriodCaption(from, from.isValid(), to, to.isValid());
+            if (name == QLatin1String("sCurKHname"))
+                return Session::instance().sCorpName;
+            return ReportService::defaultValueHandler()(name);
+        };
+        return writeThroughFile(request.output, QStringLiteral("pdf"), error,
+                                [&dm, &job](const QString &file, QString *e) {
+                                    return ReportService::of(dm).exportPdf(job, file, e);
+                                });
+    }
+    }
+    return false;
+}
+
+} // namespace ReportHeadless

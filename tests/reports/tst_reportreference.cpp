@@ -1,0 +1,204 @@
+// Every report window's result as purchase-report writes it, against the reference CSV files
+// made by hand from the fixture (reference/cases.txt lists the cases). A missing reference
+// fails; the output is then left in the build folder to be checked and copied by hand.
+
+#include "reportfixture.h"
+
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Case {
+    QString name;
+    QString window;
+    QStringList arguments;
+};
+
+// "name  window  --filter A=B ..." per line; # starts a comment.
+QList<Case> readCases()
+{
+    QFile file(QStringLiteral(PM_REPORT_TEST_DIR "/reference/cases.txt"));
+    QList<Case> cases;
+    if (!file.open(QIODevice::ReadOnly))
+        return cases;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList parts = t.split(blanks);
+        if (parts.size() < 2)
+            continue;
+        Case c;
+        c.name = parts.takeFirst();
+        c.window = parts.takeFirst();
+        c.arguments = parts;
+        cases << c;
+    }
+    return cases;
+}
+
+QString program()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("purchase-report"));
+}
+
+} // namespace
+
+class TestReportReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestDatabase::addBackendRows(); }
+
+    void reference_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("arguments");
+        const QList<Case> cases = readCases();
+        QVERIFY2(!cases.isEmpty(), "reference/cases.txt lists no case");
+        for (const Case &c : cases)
+            QTest::newRow(qPrintable(c.name)) << c.window << c.arguments;
+    }
+
+    void reference()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        QFETCH(QString, window);
+        QFETCH(QStringList, arguments);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase *db = database(backend);
+        QVERIFY(db);
+
+        QProcess p;
+        p.setProgram(program());
+        p.setArguments(QStringList{QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
+                                   QStringLiteral("--window"), window}
+                       + arguments);
+        p.start();
+        QVERIFY2(p.waitForFinished(60000), "purchase-report did not finish");
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QFile reference(QStringLiteral(PM_REPORT_TEST_DIR "/reference/%1.csv").arg(name));
+        if (!reference.open(QIODevice::ReadOnly)) {
+            const QString actual = QDir::current().filePath(QStringLiteral("report-reference-%1.csv").arg(name));
+            QFile f(actual);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(out);
+            QFAIL(qPrintable(QStringLiteral("no reference %1; the output is in %2").arg(reference.fileName(), actual)));
+        }
+        QCOMPARE(QString::fromUtf8(out), QString::fromUtf8(reference.readAll()));
+    }
+
+    // The other formats: a workbook of the grid's columns, or the print template as PDF.
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("xlsx") << "xlsx" << QByteArray("PK");
+        QTest::newRow("xls") << "xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("pdf") << "pdf" << QByteArray("%PDF");
+    }
+    void otherFormats()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, magic);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase *db = database(backend);
+        QVERIFY(db);
+        const QString file = QDir(db->dir()).filePath(QStringLiteral("out.") + format);
+        QFile::remove(file);
+        QProcess p;
+        p.start(program(), {QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
+                            QStringLiteral("--window"), QStringLiteral("TFrmInCaiGouDeptCX"), QStringLiteral("--filter"),
+                            QStringLiteral("dtpFromDate=off"), QStringLiteral("--format"), format, QStringLiteral("--output"), file});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.size() > 100);
+        QCOMPARE(out.read(magic.size()), magic);
+    }
+
+    // Wrong arguments end with a message and a non-zero status, before anything is written.
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString w = QStringLiteral("--window");
+        const QString f = QStringLiteral("--filter");
+        QTest::newRow("unknown window") << QStringList{w, QStringLiteral("TFrmNothing")} << QStringLiteral("unknown window");
+        QTest::newRow("unknown filter") << QStringList{w, QStringLiteral("TFrmInCaiGouDeptCX"), f, QStringLiteral("edtNothing=1")}
+                                        << QStringLiteral("unknown filter");
+        QTest::newRow("bad date") << QStringList{w, QStringLiteral("TFrmInCaiGouDeptCX"), f, QStringLiteral("dtpFromDate=2024-13-01")}
+                                  << QStringLiteral("not a date");
+        QTest::newRow("bad item") << QStringList{w, QStringLiteral("TFrmInCaiGouDeptCX"), f, QStringLiteral("RadioGroup1=3")}
+                                  << QStringLiteral("not an item index");
+        QTest::newRow("bad format") << QStringList{w, QStringLiteral("TfrmFkCaigouCX"), QStringLiteral("--format"), QStringLiteral("doc")}
+                                    << QStringLiteral("unknown format");
+        QTest::newRow("no operator") << QStringList{w, QStringLiteral("TfrmFkCaigouCX"), QStringLiteral("--operator"), QStringLiteral("999")}
+                                     << QStringLiteral("no operator");
+    }
+
+    void refusals()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase *db = database(backend);
+        QVERIFY(db);
+        QProcess p;
+        p.start(program(), QStringList{QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini"))} + arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+
+private:
+    // One fixture database per backend, made on first use.
+    TestDatabase *database(const QString &backend)
+    {
+        auto it = m_databases.find(backend);
+        if (it != m_databases.end())
+            return it->second.get();
+        auto db = std::make_unique<TestDatabase>(backend);
+        if (!db->ok()) {
+            qWarning("%s", qPrintable(db->error()));
+            return nullptr;
+        }
+        QString error;
+        if (!ReportFixture::load(db->dm(), &error)) {
+            qWarning("fixture: %s", qPrintable(error));
+            return nullptr;
+        }
+        db->writeConfig(db->dir());
+        TestDatabase *raw = db.get();
+        m_databases.emplace(backend, std::move(db));
+        return raw;
+    }
+
+    std::map<QString, std::unique_ptr<TestDatabase>> m_databases;
+};
+
+QTEST_MAIN(TestReportReference)
+#include "tst_reportreference.moc"
