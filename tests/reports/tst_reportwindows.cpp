@@ -9,8 +9,10 @@
 #include "../documents/receiptfixture.h"
 
 #include "data/session.h"
+#include "documents/tfrmfkcaigoudeptgl.h"
 #include "documents/tfrmincaigouddgl.h"
 #include "documents/tfrmincaigoudeptgl.h"
+#include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
 #include "forms/checkeddateedit.h"
 #include "masterdata/listwindowbase.h"
@@ -473,35 +475,52 @@ private slots:
         QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 2);
     }
 
-    // Invoices and payments open as a separate modal window of their kind, beside an MDI window
-    // of the same kind that stays as it is; shown with the document and destroyed when closed.
-    // (Shown here with the receipt window, which takes the same steps.)
+    // Invoices and payments open as a separate modal window of their kind on the document's
+    // entry date, beside an MDI window of the same kind that stays as it is; destroyed when closed.
+    void modalDocumentWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QDate>("entryDate");
+        QTest::newRow("invoice") << int(DocKind::Invoice) << "CKP20240312001" << QDate(2024, 3, 12);
+        QTest::newRow("payment") << int(DocKind::Payment) << "FKD20240315001" << QDate(2024, 3, 15);
+    }
+
     void modalDocumentWindow()
     {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QDate, entryDate);
         REQUIRE_TEST_DB(db);
         QString error;
         QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
         MessageScript messages;
         MainFrame main;
-        auto *mdi = Mdi::openOrActivate<TFrmInCaiGouDeptGl>(main.area);
-        const QString mdiCode = mdi->shownValue("F_Code").toString();
-        QPointer<TFrmInCaiGouDeptGl> modal;
+        const bool invoice = kind == int(DocKind::Invoice);
+        DocumentWindowBase *mdi = invoice
+            ? static_cast<DocumentWindowBase *>(Mdi::openOrActivate<TfrmKPcaigouDeptGL>(main.area))
+            : static_cast<DocumentWindowBase *>(Mdi::openOrActivate<TfrmFkCaiGouDeptGl>(main.area));
+        const QDate mdiDate = mdi->browseDate();
+        QPointer<DocumentWindowBase> modal;
         QString shown;
+        QDate shownDate;
         bool wasModal = false;
         QTimer::singleShot(0, [&] {
-            modal = qobject_cast<TFrmInCaiGouDeptGl *>(QApplication::activeModalWidget());
-            if (!modal)
+            modal = qobject_cast<DocumentWindowBase *>(QApplication::activeModalWidget());
+            if (!modal || modal == mdi)
                 return;
             wasModal = modal->isWindow() && modal->windowModality() == Qt::ApplicationModal;
             shown = modal->shownValue("F_Code").toString();
+            shownDate = modal->browseDate();
             modal->tbExitClick();
         });
-        ReportDocuments::openModal<TFrmInCaiGouDeptGl>({DocKind::Receipt, "CGD20240301001", QDate(2024, 3, 1)}, &main.frame);
+        QVERIFY(ReportDocuments::open({DocKind(kind), code, entryDate}, &main.frame));
         QVERIFY(wasModal);
-        QCOMPARE(shown, QString("CGD20240301001"));
+        QCOMPARE(shown, code);
+        QCOMPARE(shownDate, entryDate);
         QTRY_VERIFY(modal.isNull());
-        QCOMPARE(Mdi::findOpen(TFrmInCaiGouDeptGl::staticMetaObject, main.area), mdi);
-        QCOMPARE(mdi->shownValue("F_Code").toString(), mdiCode);
+        QCOMPARE(mdi->browseDate(), mdiDate);
+        QVERIFY(messages.shown().isEmpty());
     }
 
     // A window opened again starts with the default filters; combo lists follow the operator's
