@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace SqlDialect {
 
 Backend backend(const QSqlDatabase &db)
@@ -273,5 +275,83 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db)
 }
 
 bool isFileDatabase(Backend b) { return b == Backend::SQLite; }
+
+QString backupIntoFile(Backend b)
+{
+    // VACUUM INTO reads in one transaction: a snapshot, while other writers go on.
+    return b == Backend::PostgreSQL ? QString() : QStringLiteral("VACUUM INTO :file");
+}
+
+QStringList shrinkStatements(Backend b)
+{
+    if (b == Backend::PostgreSQL)
+        return {QStringLiteral("VACUUM (ANALYZE)")};
+    return {QStringLiteral("VACUUM"), QStringLiteral("ANALYZE")};
+}
+
+QString endOtherSessions(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return QString();
+    return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+}
+
+bool replaceFileDatabase(const QSqlDatabase &target, const QString &source, QString *error,
+                         const std::function<bool(int, int)> &step)
+{
+    auto *dest = static_cast<sqlite3 *>(nativeFileDatabaseHandle(target));
+    if (!dest) {
+        if (error)
+            *error = QStringLiteral("not a file database");
+        return false;
+    }
+    sqlite3 *src = nullptr;
+    const QByteArray path = source.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(src ? sqlite3_errmsg(src) : "out of memory");
+        sqlite3_close(src);
+        return false;
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(dest, "main", src, "main");
+    if (!copy) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(src);
+        return false;
+    }
+    // The destination's write transaction lasts from the first step to the last: a stopped or
+    // failed copy rolls back.
+    int rc = SQLITE_OK;
+    bool stopped = false;
+    int waits = 0;
+    do {
+        rc = sqlite3_backup_step(copy, 256);
+        // Another client's write: wait a while (the connection's busy timeout has passed too).
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits <= 20)
+            sqlite3_sleep(100);
+        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            break;
+        if (step && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+            const int total = sqlite3_backup_pagecount(copy);
+            if (!step(total - sqlite3_backup_remaining(copy), total))
+                stopped = true;
+        }
+    } while (!stopped && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED));
+    sqlite3_backup_finish(copy);
+    sqlite3_close(src);
+    if (stopped) {
+        if (error)
+            *error = QStringLiteral("cancelled");
+        return false;
+    }
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
 
 } // namespace SqlDialect

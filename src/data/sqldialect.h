@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -113,5 +115,25 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db);
 
 // Whether the backend keeps whole databases in files (SQLite) rather than on a server.
 bool isFileDatabase(Backend b);
+
+// ---- Backup, restore and shrinking
+
+// A statement that writes a consistent copy of the open database into the file bound to :file
+// (which must not exist yet) while other clients go on reading and writing. Empty where the
+// server's own dump program makes backups.
+QString backupIntoFile(Backend b);
+// Statements that give the database's unused space back and refresh the planner's statistics.
+QStringList shrinkStatements(Backend b);
+// A statement that ends every other session connected to the current database (sessions of
+// other databases are left alone); its rows are of no interest. Empty where a database has no
+// sessions of its own.
+QString endOtherSessions(Backend b);
+// Replaces the whole content of the file database behind `target` by the database in the file
+// `source`, in one write transaction of the target: other connections see the old content or
+// the new one, never a mix, and a failure leaves the old content. `step(done, total)` is told
+// the pages copied so far; returning false stops the copy (nothing is changed). False with the
+// reason on failure.
+bool replaceFileDatabase(const QSqlDatabase &target, const QString &source, QString *error,
+                         const std::function<bool(int done, int total)> &step = {});
 
 } // namespace SqlDialect
