@@ -6,6 +6,7 @@
 #include "admin/backupschedule.h"
 #include "admin/databasebackup.h"
 #include "admin/tfrmdataback.h"
+#include "app/tfrmmain.h"
 #include "data/session.h"
 #include "platform/dialogscript.h"
 #include "platform/inifile.h"
@@ -264,6 +265,22 @@ private slots:
         // The backup is a database of the program.
         QString why;
         QVERIFY2(DatabaseBackup::create(t.dm())->check(file, &why), qPrintable(why));
+    }
+
+    // Showing the main window runs the backup the schedule in Config.ini asks for.
+    void backupAtStart()
+    {
+        REQUIRE_TEST_DB(t);
+        QTemporaryDir backups;
+        setBackupFolder(t.dm(), backups.path());
+        QVERIFY(Session::instance().iniFile->writeInteger("config", "ibak", 1));
+        MessageScript msgs;
+        TFrmMain main;
+        QVERIFY(loginDirect(t.dm(), "000", &main));
+        main.show();
+        QVERIFY(msgs.shown().isEmpty());
+        QCOMPARE(Session::instance().iBakMode, 1);
+        QVERIFY(QFileInfo::exists(BackupSchedule::fileName(backups.path(), QDate::currentDate())));
     }
 
     // A missing folder is asked for; declining skips the backup without blocking the start.

@@ -4,11 +4,14 @@
 #include "admin/companylinks.h"
 #include "admin/tfrmsysinfogl.h"
 #include "admin/tfrmuserinfo.h"
+#include "app/tfrmmain.h"
 #include "data/session.h"
 #include "platform/dialogscript.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +171,42 @@ private slots:
         QVERIFY(ini.load());
         QCOMPARE(ini.readInteger("config", "iPrintNum", 0), 12);
         QCOMPARE(ini.readBool("config", "bTM", false), true);
+    }
+
+    // The administration commands open their dialogs; "压缩修复数据" runs without one.
+    void commands_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("101") << 101 << "FrmUserInfo";
+        QTest::newRow("103") << 103 << "FrmOperGl";
+        QTest::newRow("104") << 104 << "FrmDataBack";
+        QTest::newRow("105") << 105 << "FrmDataClear";
+        QTest::newRow("110") << 110 << "frmSysInfoGl";
+        QTest::newRow("108") << 108 << "";
+    }
+    void commands()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, dialog);
+        REQUIRE_TEST_DB(t);
+        MessageScript msgs;
+        TFrmMain main;
+        QVERIFY(loginDirect(t.dm(), "000", &main));
+        QAction *a = main.command(code);
+        QVERIFY(a && a->isVisible());
+        QString shown;
+        if (!dialog.isEmpty())
+            whenModal([&shown](QWidget *w) {
+                if (w) {
+                    shown = w->objectName();
+                    w->close();
+                }
+            });
+        a->trigger();
+        QCOMPARE(shown, dialog);
+        if (dialog.isEmpty())
+            QCOMPARE(msgs.texts(), QStringList{"数据压缩成功！"});
     }
 
     // A failed save changes neither the database nor the session.
