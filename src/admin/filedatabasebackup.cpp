@@ -76,7 +76,7 @@ bool FileDatabaseBackup::restore(const QString &file, QString *error)
     const QString kept = keptCopy();
     if (!copyTo(kept, error))
         return false;
-    if (!SqlDialect::replaceFileDatabase(m_dm.db(), file, error, [this](int done, int total) { return tick(done, total); })) {
+    if (!SqlDialect::replaceFileDatabase(m_dm.settings().sqliteFile(m_dm.baseDir()), file, error, [this](int done, int total) { return tick(done, total); })) {
         QFile::remove(kept);
         return false;
     }

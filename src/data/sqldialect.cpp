@@ -257,6 +257,17 @@ bool isUniqueViolation(Backend b, const QSqlError &error)
     return code == QLatin1String("19") || code == QLatin1String("2067") || code == QLatin1String("1555");
 }
 
+bool isConnectionLost(Backend b, const QSqlError &error)
+{
+    if (b != Backend::PostgreSQL)
+        return false;
+    // SQLSTATE class 08 (connection exception), 57P01-57P03 (administrator ended the session,
+    // server shutting down); a statement that fails without any answer from the server (the
+    // driver reports no error at all then) has no code.
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"));
+}
+
 QStringList refreshStatistics(Backend b)
 {
     // SQLite's ANALYZE fills sqlite_stat1 for every index; PostgreSQL's samples every table.
@@ -297,28 +308,15 @@ QString endOtherSessions(Backend b)
                           "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
-bool replaceFileDatabase(const QSqlDatabase &target, const QString &source, QString *error,
-                         const std::function<bool(int, int)> &step)
+namespace {
+
+// Copies every page of `src` into `dest` in one write transaction of `dest`.
+bool copyPages(sqlite3 *dest, sqlite3 *src, QString *error, const std::function<bool(int, int)> &step)
 {
-    auto *dest = static_cast<sqlite3 *>(nativeFileDatabaseHandle(target));
-    if (!dest) {
-        if (error)
-            *error = QStringLiteral("not a file database");
-        return false;
-    }
-    sqlite3 *src = nullptr;
-    const QByteArray path = source.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = QString::fromUtf8(src ? sqlite3_errmsg(src) : "out of memory");
-        sqlite3_close(src);
-        return false;
-    }
     sqlite3_backup *copy = sqlite3_backup_init(dest, "main", src, "main");
     if (!copy) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(dest));
-        sqlite3_close(src);
         return false;
     }
     // The destination's write transaction lasts from the first step to the last: a stopped or
@@ -328,30 +326,55 @@ bool replaceFileDatabase(const QSqlDatabase &target, const QString &source, QStr
     int waits = 0;
     do {
         rc = sqlite3_backup_step(copy, 256);
-        // Another client's write: wait a while (the connection's busy timeout has passed too).
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits <= 20)
-            sqlite3_sleep(100);
-        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        // Another client's write: wait a while longer than the busy timeout, then give up.
+        if (busy && ++waits > 20)
             break;
-        if (step && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+        if (busy)
+            sqlite3_sleep(100);
+        if (step && (rc == SQLITE_OK || busy)) {
             const int total = sqlite3_backup_pagecount(copy);
-            if (!step(total - sqlite3_backup_remaining(copy), total))
-                stopped = true;
+            stopped = !step(total - sqlite3_backup_remaining(copy), total);
         }
     } while (!stopped && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED));
     sqlite3_backup_finish(copy);
+    if (error && stopped)
+        *error = QStringLiteral("cancelled");
+    else if (error && rc != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+    return !stopped && rc == SQLITE_DONE;
+}
+
+sqlite3 *openFile(const QString &file, int flags, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = file.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
+bool replaceFileDatabase(const QString &target, const QString &source, QString *error,
+                         const std::function<bool(int, int)> &step)
+{
+    sqlite3 *src = openFile(source, SQLITE_OPEN_READONLY, error);
+    if (!src)
+        return false;
+    sqlite3 *dest = openFile(target, SQLITE_OPEN_READWRITE, error);
+    bool ok = false;
+    if (dest) {
+        sqlite3_busy_timeout(dest, 10000);
+        ok = copyPages(dest, src, error, step);
+    }
+    sqlite3_close(dest);
     sqlite3_close(src);
-    if (stopped) {
-        if (error)
-            *error = QStringLiteral("cancelled");
-        return false;
-    }
-    if (rc != SQLITE_DONE) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 } // namespace SqlDialect

@@ -242,12 +242,14 @@ bool TdmData::reopen(QString *error)
     return open(settings, baseDir, error);
 }
 
-bool TdmData::connectionAlive() const
+bool TdmData::connectionLost() const
 {
     if (!m_connected)
         return false;
     QSqlQuery q(db());
-    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+    if (q.exec(QStringLiteral("SELECT 1")))
+        return false;
+    return SqlDialect::isConnectionLost(m_backend, q.lastError());
 }
 
 void TdmData::reportFailure(const QString &shown)
@@ -255,7 +257,7 @@ void TdmData::reportFailure(const QString &shown)
     emit databaseError(m_lastError, shown);
     // A statement that fails because the connection is gone (another client restored the
     // database, the server restarted) says so and offers a new connection.
-    if (m_connected && !connectionAlive()) {
+    if (connectionLost()) {
         if (ShowMess(MsgConnectionLost, MessQuestion) == 1) {
             QString why;
             if (!reopen(&why))

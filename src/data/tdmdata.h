@@ -57,8 +57,9 @@ public:
     // Opens the connection again with the settings of the last open() (after a restore, or
     // when the server ended the session). False with the reason.
     bool reopen(QString *error = nullptr);
-    // Whether the connection still answers a trivial statement.
-    bool connectionAlive() const;
+    // Whether the connection is gone: a trivial statement fails for want of a connection (not
+    // because, say, the transaction it runs in has failed).
+    bool connectionLost() const;
     // The folder a relative database file of the settings is taken from.
     const QString &baseDir() const { return m_baseDir; }
 

@@ -210,6 +210,22 @@ private slots:
         }
     }
 
+    // A statement that fails inside a failed transaction is a failure, not a lost connection.
+    void failureIsNotALostConnection()
+    {
+        REQUIRE_TEST_DB(t);
+        MessageScript msgs;
+        {
+            DbTransaction tr(t.dm());
+            QVERIFY(!t.dm().ExecCommand("update NoSuchTable set x = 1"));
+            t.dm().ExecCommand("update OperList set F_Mem = 'x'");
+        }
+        QVERIFY(!msgs.texts().contains(TdmData::MsgConnectionLost));
+        QCOMPARE(msgs.texts().first(), TdmData::MsgOperationFailed);
+        QVERIFY(t.dm().connected());
+        QCOMPARE(t.dm().QueryInt("select count(*) from OperList where F_Mem = 'x'"), 0);
+    }
+
     // Restoring needs the backup command; the password is the operator's own.
     void restoreNeedsTheBackupCommand()
     {
