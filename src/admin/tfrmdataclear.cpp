@@ -73,7 +73,7 @@ TFrmDataClear::TFrmDataClear(QWidget *parent) : QDialog(parent)
     lay->addWidget(warning);
     lay->addLayout(boxes, 1);
     lay->addLayout(buttons);
-    resize(420, 320);
+    resize(480, 320);
 }
 
 void TFrmDataClear::setAll(bool checked)

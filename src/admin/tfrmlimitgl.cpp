@@ -120,7 +120,7 @@ TFrmLimitGl::TFrmLimitGl(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
     lay->addWidget(PageControl1, 1);
     lay->addLayout(bottom);
 
-    m_keys = new KeyPreview(this, [this](QWidget *target, QKeyEvent *e) { return keyPressed(target, e); });
+    m_keys = new KeyPreview(this, [](QWidget *target, QKeyEvent *e) { return KeyPreview::enterMovesFocus(target, e); });
 }
 
 void TFrmLimitGl::buildOperatorPage()
@@ -225,9 +225,9 @@ void TFrmLimitGl::buildRolePages()
     resize(560, 480);
 }
 
-QString TFrmLimitGl::EditOperator(QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved)
+QString TFrmLimitGl::edit(Mode mode, QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved)
 {
-    TFrmLimitGl e(OperatorMode, parent);
+    TFrmLimitGl e(mode, parent);
     if (saved)
         connect(&e, &TFrmLimitGl::saved, parent, saved);
     if (!e.setUp(code, isEdit))
@@ -236,15 +236,14 @@ QString TFrmLimitGl::EditOperator(QWidget *parent, const QString &code, bool isE
     return e.exec() == QDialog::Accepted ? e.savedCode() : QString();
 }
 
+QString TFrmLimitGl::EditOperator(QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved)
+{
+    return edit(OperatorMode, parent, code, isEdit, saved);
+}
+
 QString TFrmLimitGl::EditRole(QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved)
 {
-    TFrmLimitGl e(RoleMode, parent);
-    if (saved)
-        connect(&e, &TFrmLimitGl::saved, parent, saved);
-    if (!e.setUp(code, isEdit))
-        return QString();
-    DispFormPos(&e, 1);
-    return e.exec() == QDialog::Accepted ? e.savedCode() : QString();
+    return edit(RoleMode, parent, code, isEdit, saved);
 }
 
 bool TFrmLimitGl::setUp(const QString &code, bool isEdit)
@@ -501,9 +500,3 @@ bool TFrmLimitGl::saveRole()
     return true;
 }
 
-bool TFrmLimitGl::keyPressed(QWidget *target, QKeyEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    return KeyPreview::enterMovesFocus(target, event);
-}

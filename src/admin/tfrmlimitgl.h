@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class KeyPreview;
 class QCheckBox;
 class QComboBox;
@@ -62,7 +64,7 @@ private:
     bool saveRole();
     OperatorRecord operatorFromFields() const;
     RoleRecord roleFromFields() const;
-    bool keyPressed(QWidget *target, QKeyEvent *event);
+    static QString edit(Mode mode, QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved);
 
     Mode m_mode;
     bool m_isEdit = false;
