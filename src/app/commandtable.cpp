@@ -4,6 +4,14 @@
 #include "tfrmmain.h"
 #include "tfrmmodpass.h"
 
+#include "admin/databaseshrink.h"
+#include "admin/tfrmdataback.h"
+#include "admin/tfrmdataclear.h"
+#include "admin/tfrmopergl.h"
+#include "admin/tfrmsysinfogl.h"
+#include "admin/tfrmuserinfo.h"
+#include "data/tdmdata.h"
+#include "platform/dialogscript.h"
 #include "masterdata/tfrmcltman.h"
 #include "masterdata/tfrmcodeman.h"
 #include "masterdata/tfrmgoodgl.h"
@@ -20,6 +28,8 @@
 #include "reports/tfrmkpcaigoucx.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QProcess>
 
 // Adding a command: one row here, in code order, e.g.
 //   Commands::mdi<TFrmGoodGl>(203, "基本资料", "货品资料管理"),
@@ -29,13 +39,28 @@
 const QList<CommandRow> &commandTable()
 {
     static const QList<CommandRow> rows{
+        Commands::modal<TFrmUserInfo>(101, "系统管理", "公司信息资料"),
         Commands::modal<TfrmModPass>(102, "系统管理", "更改用户密码"),
+        Commands::modal<TFrmOperGl>(103, "系统管理", "角色权限管理"),
+        Commands::modal<TFrmDataBack>(104, "系统管理", "数据备份恢复", {},
+                                      [](TFrmDataBack &dlg, int, TFrmMain &main) {
+                                          // After a restore the operator may start afresh.
+                                          if (!dlg.restartRequested())
+                                              return;
+                                          if (!DialogScript::current())
+                                              QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+                                          main.endProgram();
+                                      }),
+        Commands::modal<TFrmDataClear>(105, "系统管理", "系统数据清理"),
+        Commands::run(108, "系统管理", "压缩修复数据",
+                      [](TFrmMain &main) { DatabaseShrink::run(*TdmData::instance(), Commands::mainWidget(main)); }),
         Commands::modal<TDlgDbLink>(109, "系统管理", "连接网络数据", {},
                                     [](TDlgDbLink &, int result, TFrmMain &main) {
                                         // The new connection is read at the next start.
                                         if (result == QDialog::Accepted)
                                             main.endProgram();
                                     }),
+        Commands::modal<TfrmSysInfoGl>(110, "系统管理", "系统当前配置"),
         Commands::mdi<TfrmEmpMan>(201, "基本资料", "员工档案管理"),
         {202, QStringLiteral("基本资料"), QStringLiteral("供货厂商管理"), CommandKind::Mdi,
          [](TFrmMain &main) {

@@ -9,6 +9,7 @@
 #include "tfrmbtnimage.h"
 #include "tfrmoperlogin.h"
 
+#include "admin/autobackup.h"
 #include "data/numberformats.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -254,8 +255,10 @@ void TFrmMain::readSettings()
     Session &s = Session::instance();
     if (s.iniFile)
         SystemSettings::readConfig(*s.iniFile, s);
-    if (TdmData *dm = TdmData::instance(); dm && dm->connected())
+    if (TdmData *dm = TdmData::instance(); dm && dm->connected()) {
+        AutoBackup::run(*dm, s.iBakMode, QDate::currentDate(), this);
         SystemSettings::readSysInfo(*dm, s);
+    }
     NumberFormats::BuildNumberFormats();
 }
 

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace SqlDialect {
 
 Backend backend(const QSqlDatabase &db)
@@ -255,6 +257,17 @@ bool isUniqueViolation(Backend b, const QSqlError &error)
     return code == QLatin1String("19") || code == QLatin1String("2067") || code == QLatin1String("1555");
 }
 
+bool isConnectionLost(Backend b, const QSqlError &error)
+{
+    if (b != Backend::PostgreSQL)
+        return false;
+    // SQLSTATE class 08 (connection exception), 57P01-57P03 (administrator ended the session,
+    // server shutting down); a statement that fails without any answer from the server (the
+    // driver reports no error at all then) has no code.
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"));
+}
+
 QStringList refreshStatistics(Backend b)
 {
     // SQLite's ANALYZE fills sqlite_stat1 for every index; PostgreSQL's samples every table.
@@ -273,5 +286,95 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db)
 }
 
 bool isFileDatabase(Backend b) { return b == Backend::SQLite; }
+
+QString backupIntoFile(Backend b)
+{
+    // VACUUM INTO reads in one transaction: a snapshot, while other writers go on.
+    return b == Backend::PostgreSQL ? QString() : QStringLiteral("VACUUM INTO :file");
+}
+
+QStringList shrinkStatements(Backend b)
+{
+    if (b == Backend::PostgreSQL)
+        return {QStringLiteral("VACUUM (ANALYZE)")};
+    return {QStringLiteral("VACUUM"), QStringLiteral("ANALYZE")};
+}
+
+QString endOtherSessions(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return QString();
+    return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+}
+
+namespace {
+
+// Copies every page of `src` into `dest` in one write transaction of `dest`.
+bool copyPages(sqlite3 *dest, sqlite3 *src, QString *error, const std::function<bool(int, int)> &step)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(dest, "main", src, "main");
+    if (!copy) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        return false;
+    }
+    // The destination's write transaction lasts from the first step to the last: a stopped or
+    // failed copy rolls back.
+    int rc = SQLITE_OK;
+    bool stopped = false;
+    int waits = 0;
+    do {
+        rc = sqlite3_backup_step(copy, 256);
+        const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        // Another client's write: wait a while longer than the busy timeout, then give up.
+        if (busy && ++waits > 20)
+            break;
+        if (busy)
+            sqlite3_sleep(100);
+        if (step && (rc == SQLITE_OK || busy)) {
+            const int total = sqlite3_backup_pagecount(copy);
+            stopped = !step(total - sqlite3_backup_remaining(copy), total);
+        }
+    } while (!stopped && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED));
+    sqlite3_backup_finish(copy);
+    if (error && stopped)
+        *error = QStringLiteral("cancelled");
+    else if (error && rc != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+    return !stopped && rc == SQLITE_DONE;
+}
+
+sqlite3 *openFile(const QString &file, int flags, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = file.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
+bool replaceFileDatabase(const QString &target, const QString &source, QString *error,
+                         const std::function<bool(int, int)> &step)
+{
+    sqlite3 *src = openFile(source, SQLITE_OPEN_READONLY, error);
+    if (!src)
+        return false;
+    sqlite3 *dest = openFile(target, SQLITE_OPEN_READWRITE, error);
+    bool ok = false;
+    if (dest) {
+        sqlite3_busy_timeout(dest, 10000);
+        ok = copyPages(dest, src, error, step);
+    }
+    sqlite3_close(dest);
+    sqlite3_close(src);
+    return ok;
+}
 
 } // namespace SqlDialect

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -103,6 +105,11 @@ qint64 seriesKey(const QString &series);
 // Whether the error is a unique index refusing a row (the driver's code, not its text).
 bool isUniqueViolation(Backend b, const QSqlError &error);
 
+// Whether the error of a failed statement says the connection to the server is gone (the
+// session was ended, the server stopped), rather than that the statement failed. Never for a
+// file database.
+bool isConnectionLost(Backend b, const QSqlError &error);
+
 // Statements that bring the planner's statistics up to date after many rows were loaded at once
 // (a bulk load, an import, a restore).
 QStringList refreshStatistics(Backend b);
@@ -113,5 +120,25 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db);
 
 // Whether the backend keeps whole databases in files (SQLite) rather than on a server.
 bool isFileDatabase(Backend b);
+
+// ---- Backup, restore and shrinking
+
+// A statement that writes a consistent copy of the open database into the file bound to :file
+// (which must not exist yet) while other clients go on reading and writing. Empty where the
+// server's own dump program makes backups.
+QString backupIntoFile(Backend b);
+// Statements that give the database's unused space back and refresh the planner's statistics.
+QStringList shrinkStatements(Backend b);
+// A statement that ends every other session connected to the current database (sessions of
+// other databases are left alone); its rows are of no interest. Empty where a database has no
+// sessions of its own.
+QString endOtherSessions(Backend b);
+// Replaces the whole content of the database file `target` by the database in the file
+// `source`, through a connection of its own and in one write transaction: every connection to
+// the target (this program's included) sees the old content or the new one, never a mix, and a
+// failure leaves the old content. `step(done, total)` is told the pages copied so far;
+// returning false stops the copy (nothing is changed). False with the reason on failure.
+bool replaceFileDatabase(const QString &target, const QString &source, QString *error,
+                         const std::function<bool(int done, int total)> &step = {});
 
 } // namespace SqlDialect

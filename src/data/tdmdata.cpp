@@ -20,6 +20,9 @@ const QString TdmData::ConnectionName = QStringLiteral("ADOcnn");
 const QString TdmData::MsgOperationFailed = QStringLiteral("操作失败，请检查数据连接... ");
 const QString TdmData::MsgOpenFailed = QStringLiteral("打开操作失败，请检查数据连接... ");
 const QString TdmData::MsgDeleteFailed = QStringLiteral("删除操作失败，请检查数据连接... ");
+const QString TdmData::MsgConnectionLost =
+    QStringLiteral("与数据库的连接已断开（数据库可能刚被恢复，或服务器已重新启动）。\n"
+                   "是否重新连接数据库？打开的窗口请关闭后重新打开。");
 const QString TdmData::MsgDatabaseDamaged =
     QStringLiteral("数据库文件已损坏，程序不会写入它。请从备份恢复数据库，或请专业人员修复。");
 
@@ -102,6 +105,7 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
 {
     close();
     m_settings = settings;
+    m_baseDir = baseDir;
     m_backend = settings.backend();
     m_damaged = false;
     m_upgradeError.clear();
@@ -231,6 +235,39 @@ void TdmData::close()
     m_connected = false;
 }
 
+bool TdmData::reopen(QString *error)
+{
+    const ConnectionSettings settings = m_settings;
+    const QString baseDir = m_baseDir;
+    return open(settings, baseDir, error);
+}
+
+bool TdmData::connectionLost() const
+{
+    if (!m_connected)
+        return false;
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT 1")))
+        return false;
+    return SqlDialect::isConnectionLost(m_backend, q.lastError());
+}
+
+void TdmData::reportFailure(const QString &shown)
+{
+    emit databaseError(m_lastError, shown);
+    // A statement that fails because the connection is gone (another client restored the
+    // database, the server restarted) says so and offers a new connection.
+    if (connectionLost()) {
+        if (ShowMess(MsgConnectionLost, MessQuestion) == 1) {
+            QString why;
+            if (!reopen(&why))
+                ShowMess(QStringLiteral("重新连接数据库失败：") + why, MessError);
+        }
+        return;
+    }
+    ShowMess(shown, MessError);
+}
+
 void TdmData::resetQueries()
 {
     m_qryPub = std::make_unique<QSqlQuery>(db());
@@ -288,8 +325,7 @@ bool TdmData::DeleteByID(const QString &table, qint64 id)
     if (!ident.match(table).hasMatch() || !run(*m_qryPub, QStringLiteral("delete from %1 where F_ID = :id").arg(table), {{QStringLiteral("id"), id}})) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("invalid table name");
-        emit databaseError(m_lastError, MsgDeleteFailed);
-        ShowMess(MsgDeleteFailed, MessError);
+        reportFailure(MsgDeleteFailed);
         return false;
     }
     return true;
@@ -300,8 +336,7 @@ bool TdmData::ExecCommand(const QString &statement, const SqlParams &params)
     if (!m_qryPub)
         resetQueries();
     if (!run(*m_qryPub, statement, params)) {
-        emit databaseError(m_lastError, MsgOperationFailed);
-        ShowMess(MsgOperationFailed, MessError);
+        reportFailure(MsgOperationFailed);
         return false;
     }
     return true;
@@ -313,8 +348,7 @@ QVariant TdmData::firstValue(const QString &select, const SqlParams &params, boo
         resetQueries();
     *ok = run(*m_qryTemp, select, params);
     if (!*ok) {
-        emit databaseError(m_lastError, MsgOperationFailed);
-        ShowMess(MsgOperationFailed, MessError);
+        reportFailure(MsgOperationFailed);
         return QVariant();
     }
     QVariant v;
@@ -358,8 +392,7 @@ double TdmData::QueryFloat(const QString &select, const SqlParams &params)
 bool TdmData::OpenQuery(const QString &select, QSqlQuery &query, const SqlParams &params)
 {
     if (!run(query, select, params)) {
-        emit databaseError(m_lastError, MsgOpenFailed);
-        ShowMess(MsgOpenFailed, MessError);
+        reportFailure(MsgOpenFailed);
         return false;
     }
     return true;
@@ -372,8 +405,7 @@ void TdmData::FillComboList(const QString &select, QComboBox *box, const SqlPara
     if (!m_qryTemp)
         resetQueries();
     if (!run(*m_qryTemp, select, params)) {
-        emit databaseError(m_lastError, MsgOperationFailed);
-        ShowMess(MsgOperationFailed, MessError);
+        reportFailure(MsgOperationFailed);
         return;
     }
     QStringList items;

@@ -26,6 +26,8 @@ public:
     static const QString MsgOpenFailed;
     static const QString MsgDeleteFailed;
 
+    // Asked (kind 1) when a statement failed because the connection is gone.
+    static const QString MsgConnectionLost;
     // Shown (kind 3) when a database file fails its consistency check; the details follow.
     static const QString MsgDatabaseDamaged;
 
@@ -52,6 +54,14 @@ public:
     bool open(const ConnectionSettings &settings, const QString &baseDir, QString *error = nullptr);
     // Closes the connection (refreshing the statistics a file database keeps).
     void close();
+    // Opens the connection again with the settings of the last open() (after a restore, or
+    // when the server ended the session). False with the reason.
+    bool reopen(QString *error = nullptr);
+    // Whether the connection is gone: a trivial statement fails for want of a connection (not
+    // because, say, the transaction it runs in has failed).
+    bool connectionLost() const;
+    // The folder a relative database file of the settings is taken from.
+    const QString &baseDir() const { return m_baseDir; }
 
     // Whether the last open() refused a damaged database file.
     bool damaged() const { return m_damaged; }
@@ -120,8 +130,11 @@ private:
     QVariant firstValue(const QString &select, const SqlParams &params, bool *ok);
     QString nextInSeries(const QString &select, const QString &emptyHead, int width, const SqlParams &params);
     void resetQueries();
+    // Shows the failure of a helper (or, when the connection is gone, offers a new one).
+    void reportFailure(const QString &shown);
 
     QString m_connName;
+    QString m_baseDir;
     bool m_connected = false;
     bool m_damaged = false;
     QString m_upgradeError;

@@ -126,7 +126,7 @@ FileChoice openFile(QWidget *parent, const QString &caption, const QString &fold
     return run(dlg, filters, 1);
 }
 
-bool getText(QWidget *parent, const QString &caption, const QString &label, QString *text)
+bool getText(QWidget *parent, const QString &caption, const QString &label, QString *text, bool masked)
 {
     if (DialogScript *s = DialogScript::current()) {
         const DialogScript::Answer a = s->takeText(caption, label);
@@ -135,10 +135,27 @@ bool getText(QWidget *parent, const QString &caption, const QString &label, QStr
         return a.accepted;
     }
     bool ok = false;
-    const QString value = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text ? *text : QString(), &ok);
+    const QString value = QInputDialog::getText(parent, caption, label, masked ? QLineEdit::Password : QLineEdit::Normal,
+                                                masked || !text ? QString() : *text, &ok);
     if (ok && text)
         *text = value;
     return ok;
+}
+
+bool chooseFolder(QWidget *parent, const QString &caption, const QString &folder, QString *chosen)
+{
+    if (DialogScript *s = DialogScript::current()) {
+        const DialogScript::Answer a = s->takeFile(caption, folder, 0);
+        if (a.accepted && chosen)
+            *chosen = a.fileName;
+        return a.accepted;
+    }
+    const QString dir = QFileDialog::getExistingDirectory(parent, caption, folder);
+    if (dir.isEmpty())
+        return false;
+    if (chosen)
+        *chosen = dir;
+    return true;
 }
 
 QString defaultFolder()
@@ -156,6 +173,13 @@ bool openWithDesktop(const QString &fileName)
     if (DialogScript *s = DialogScript::current())
         return s->open(fileName);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+bool openAddress(const QString &url)
+{
+    if (DialogScript *s = DialogScript::current())
+        return s->open(url);
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 } // namespace Dialogs

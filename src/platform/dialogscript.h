@@ -88,12 +88,17 @@ FileChoice saveFile(QWidget *parent, const QString &caption, const QString &prop
                     int typeIndex = 1);
 // An open dialog starting in the folder.
 FileChoice openFile(QWidget *parent, const QString &caption, const QString &folder, const QStringList &filters);
-// A text input box; false when cancelled.
-bool getText(QWidget *parent, const QString &caption, const QString &label, QString *text);
+// A text input box (its typed characters hidden when masked); false when cancelled.
+bool getText(QWidget *parent, const QString &caption, const QString &label, QString *text, bool masked = false);
+// A folder dialog starting in `folder` (a script answers it as a file dialog); false when
+// cancelled.
+bool chooseFolder(QWidget *parent, const QString &caption, const QString &folder, QString *chosen);
 // The folder save dialogs start in when the caller has no better one: the user's documents
 // folder (the accepting folder of a test script).
 QString defaultFolder();
 // Asks the desktop to open a file with its program.
 bool openWithDesktop(const QString &fileName);
+// Asks the desktop to open an address (a web page, a new mail); a script records it.
+bool openAddress(const QString &url);
 
 } // namespace Dialogs

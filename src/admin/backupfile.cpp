@@ -1,0 +1,52 @@
+#include "backupfile.h"
+
+#include "data/schema.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace BackupFile {
+
+QString partName(const QString &file) { return file + QStringLiteral(".part"); }
+
+bool replace(const QString &part, const QString &file, QString *error)
+{
+    // rename() replaces an existing file atomically.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        *error = QStringLiteral("无法写入文件 %1：%2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const Schema::Table &t : Schema::tables())
+        if (!t.scratch)
+            names << QString::fromLatin1(t.name);
+    return names;
+}
+
+bool holdsSchema(const QSqlDatabase &db, QString *error)
+{
+    QStringList missing;
+    for (const QString &table : tableNames()) {
+        QSqlQuery q(db);
+        // The names are the program's own identifiers.
+        if (!q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table)))
+            missing << table;
+    }
+    if (missing.isEmpty())
+        return true;
+    *error = QStringLiteral("这不是本系统的备份文件（缺少数据表 %1）。").arg(missing.join(QStringLiteral(", ")));
+    return false;
+}
+
+} // namespace BackupFile

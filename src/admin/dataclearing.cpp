@@ -1,0 +1,68 @@
+#include "dataclearing.h"
+
+#include "data/tdmdata.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+using DataClearing::Group;
+using DataClearing::Part;
+
+QString whereClause(const Part &p) { return p.where.isEmpty() ? QString() : QStringLiteral(" where ") + p.where; }
+
+} // namespace
+
+namespace DataClearing {
+
+const QList<Group> &groups()
+{
+    const QString byFlag = QStringLiteral("F_Flag = :flag");
+    const QString byPrefix = QStringLiteral("F_Code like :prefix");
+    static const QList<Group> all{
+        {QStringLiteral("采购订货单"), true, {{"ddDepotD", {}, {}}, {"ddDepotM", {}, {}}}},
+        {QStringLiteral("采购进货单"), true,
+         {{"depotD", byPrefix, {{QStringLiteral("prefix"), QStringLiteral("CGD%")}}},
+          {"depotM", byFlag, {{QStringLiteral("flag"), 1}}}}},
+        {QStringLiteral("采购退货单"), true,
+         {{"depotD", byPrefix, {{QStringLiteral("prefix"), QStringLiteral("CTD%")}}},
+          {"depotM", byFlag, {{QStringLiteral("flag"), -1}}}}},
+        {QStringLiteral("采购收票单"), true, {{"KPdepotD", {}, {}}, {"KPdepotM", {}, {}}}},
+        {QStringLiteral("采购付款单"), true, {{"cashPayD", {}, {}}, {"cashPayM", {}, {}}}},
+        {QStringLiteral("供应商档案"), false, {{"t_client", {}, {}}}},
+        {QStringLiteral("员工档案"), false, {{"t_employee", {}, {}}}},
+        {QStringLiteral("货品资料"), false, {{"t_begDept", {}, {}}, {"t_goods", {}, {}}}},
+        {QStringLiteral("货品类型"), false, {{"t_treecode", {}, {}}}},
+        {QStringLiteral("选项.."), false, {{"t_code", {}, {}}}},
+    };
+    return all;
+}
+
+QStringList summary(TdmData &dm, const QList<int> &chosen)
+{
+    QStringList lines;
+    for (int g : chosen) {
+        const Group &group = groups().at(g);
+        QStringList counts;
+        for (const Part &p : group.parts) {
+            QSqlQuery q = dm.newQuery();
+            // Table names are the program's own identifiers; values are bound.
+            dm.exec(q, QStringLiteral("select count(*) from %1").arg(QLatin1String(p.table)) + whereClause(p), p.params);
+            counts << QStringLiteral("%1 %2 行").arg(QLatin1String(p.table)).arg(q.next() ? q.value(0).toLongLong() : 0);
+        }
+        lines << group.caption + QStringLiteral("：") + counts.join(QStringLiteral("，"));
+    }
+    return lines;
+}
+
+void clear(TdmData &dm, const QList<int> &chosen)
+{
+    DbTransaction tr(dm);
+    QSqlQuery q = dm.newQuery();
+    for (int g : chosen)
+        for (const Part &p : groups().at(g).parts)
+            dm.exec(q, QStringLiteral("delete from %1").arg(QLatin1String(p.table)) + whereClause(p), p.params);
+    tr.commit();
+}
+
+} // namespace DataClearing

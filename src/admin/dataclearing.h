@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/sqlparams.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TdmData;
+
+// The groups of data "数据清理" can empty, each a list of table parts deleted together.
+namespace DataClearing {
+
+struct Part {
+    const char *table;
+    QString where;        // empty: every row
+    SqlParams params;
+};
+
+struct Group {
+    QString caption;      // the check box
+    bool document;        // under "采购单据" (else "基本资料")
+    QList<Part> parts;    // lines before their masters
+};
+
+// The ten groups in the order of the window.
+const QList<Group> &groups();
+
+// How many rows each group would remove ("采购进货单：12 行"), one line per group. Throws
+// DbError.
+QStringList summary(TdmData &dm, const QList<int> &chosen);
+
+// Empties the chosen groups (indexes into groups()) in one transaction: all of them or, after
+// a failure, none. Throws DbError.
+void clear(TdmData &dm, const QList<int> &chosen);
+
+} // namespace DataClearing

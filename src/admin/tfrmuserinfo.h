@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class KeyPreview;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "公司信息": the company's own data kept in SysInfo and printed on documents.
+class TFrmUserInfo : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmUserInfo(QWidget *parent = nullptr);
+
+    void FormShow();
+    // "修改": the stored values again. False when they cannot be read.
+    bool loadValues();
+    void clearFields();       // 重填
+    void btnSaveClick();      // 保存
+    void edtHomepageDblClick();
+    void edtEmailDblClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *edtCode;
+    QLineEdit *edtName;
+    QLineEdit *edtManager;
+    QLineEdit *edtPhone;
+    QLineEdit *edtMovePhone;
+    QLineEdit *edtHomepage;
+    QLineEdit *edtEmail;
+    QLineEdit *edtEnroler;
+    QPlainTextEdit *Mem;
+    KeyPreview *m_keys;
+    bool m_shown = false;
+};
