@@ -56,6 +56,12 @@ QSqlQuery TdmData::newQuery() const { return QSqlQuery(db()); }
 
 TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const std::function<void(const QString &)> &status)
 {
+    return DataModuleCreate(configDir, configDir, status);
+}
+
+TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const QString &dataDir,
+                                                const std::function<void(const QString &)> &status)
+{
     auto say = [&](const QString &text) {
         if (status)
             status(text);
@@ -87,7 +93,7 @@ TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const 
     }
 
     say(QStringLiteral("正在连接数据库 ....."));
-    if (!open(settings, configDir))
+    if (!open(settings, dataDir))
         return m_damaged ? CreateResult::DatabaseDamaged : CreateResult::ConnectionFailed;
     // Without Config.ini the defaults worked: when the program later writes the file (the last
     // operator, say) it holds them, so that the next start does not meet a file without its
@@ -102,6 +108,7 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
 {
     close();
     m_settings = settings;
+    m_baseDir = baseDir;
     m_backend = settings.backend();
     m_damaged = false;
     m_upgradeError.clear();

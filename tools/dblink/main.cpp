@@ -4,6 +4,7 @@
 
 #include "data/connectionsettings.h"
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/inifile.h"
 
 #include <QCommandLineParser>
@@ -32,7 +33,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user (default sa)."), QStringLiteral("name"), QStringLiteral("sa"));
     const PasswordInput password(QStringLiteral("password"), QStringLiteral("PostgreSQL password"));
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config.ini to write (default: beside the program)."), QStringLiteral("file"));
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config.ini to write (default: the program's, see purchase --where)."), QStringLiteral("file"));
     p.addOptions({driver, database, server, port, user});
     p.addOptions(password.options());
     p.addOption(config);
@@ -67,7 +68,8 @@ int main(int argc, char *argv[])
 
     // What Config.ini cannot keep is refused before anything else: the next start must connect
     // with exactly what works now.
-    const QString iniPath = p.isSet(config) ? p.value(config) : QDir(TdmData::appDir()).filePath(QStringLiteral("Config.ini"));
+    const FileLocations where = FileLocations::current();
+    const QString iniPath = p.isSet(config) ? p.value(config) : where.configFile();
     IniFile ini(iniPath);
     if (ini.exists() && !ini.load()) {
         err << "dblink: cannot read " << iniPath << ": " << ini.errorString() << Qt::endl;
@@ -81,7 +83,7 @@ int main(int argc, char *argv[])
 
     {
         TdmData dm;
-        if (!dm.open(s, TdmData::appDir(), &error)) {
+        if (!dm.open(s, where.dataDir(), &error)) {
             err << "dblink: cannot connect to " << s.database;
             if (onServer)
                 err << " on " << s.host() << (s.port > 0 ? QStringLiteral(":%1").arg(s.port) : QString());
