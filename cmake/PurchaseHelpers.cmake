@@ -1,8 +1,13 @@
 # Installed layout (see cmake/PurchaseInstall.cmake): programs in bin/, the layers' shared
-# libraries privately in lib/purchase/, data in share/purchase/. Installed programs find the
+# libraries privately in lib/<multiarch triplet>/purchase/ (lib/purchase/ where the compiler
+# names none), data in share/purchase/. Installed programs find the
 # libraries relative to themselves, so the tree may live under any prefix; the build tree keeps
 # its absolute paths to build/lib.
-set(PM_INSTALL_LIBDIR lib/purchase)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(PM_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/purchase)
+else()
+  set(PM_INSTALL_LIBDIR lib/purchase)
+endif()
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${PM_INSTALL_LIBDIR}")
 
 # pm_library(<name> [DEPS <targets>...])

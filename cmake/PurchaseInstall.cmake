@@ -2,7 +2,7 @@
 # after every folder has been added.
 #
 #   bin/                                 purchase and every tool built in src/ or tools/
-#   lib/purchase/                        the layers' shared libraries (private to the program)
+#   lib/<triplet>/purchase/              the layers' shared libraries (private to the program)
 #   share/purchase/Qr                    report templates
 #   share/purchase/docs                  help pages and the template format
 #   share/purchase/samples               sample workbooks of the import wizard (see below)
@@ -93,18 +93,17 @@ set(CPACK_PACKAGE_NAME purchase)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quenvar")
 set(CPACK_PACKAGE_CONTACT "Purchase Management Maintainers <maintainers@purchase.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "purchase management for small and medium firms")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "purchase management for small and medium firms\n"
-    " Keeps suppliers, goods, depots and employees, records purchase orders,\n"
-    " receipts, returns, invoices and payments with auditing, prints them through\n"
-    " editable report templates and answers queries, statistics and analyses of\n"
-    " order execution, supply, invoicing, payments and accounts payable. The user\n"
-    " interface is in Chinese.\n"
-    " .\n"
-    " One desk works on a database file of its own (SQLite); several desks share\n"
-    " one database on a PostgreSQL server.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "suppliers, goods and purchase documents of a small firm")
+# The lines after the summary (cpack indents them; an empty line separates paragraphs).
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "A desktop program that keeps the suppliers, goods, depots and employees of a\n"
+  "small or medium firm, records purchase orders, receipts, returns, invoices and\n"
+  "payments with auditing, prints them through editable report templates and\n"
+  "answers queries, statistics and analyses of order execution, supply,\n"
+  "invoicing, payments and accounts payable. The user interface is in Chinese.\n"
+  "\n"
+  "One desk works on a database file of its own (SQLite), several desks share\n"
+  "one database on a PostgreSQL server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

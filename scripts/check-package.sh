@@ -22,7 +22,7 @@ rm -f "$out"/purchase_*.deb
 rm -rf "$out/_CPack_Packages"
 deb=$(ls "$out"/purchase_*.deb)
 echo "package: $deb"
-dpkg-deb -I "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6core6 libqt6widgets6 libqt6sql6 libsodium libc6 libqt6sql6-sqlite; do
@@ -31,7 +31,9 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/purchase usr/bin/dbinstall usr/bin/dblink usr/lib/purchase/libapp.so \
+libdir=$(cd "$root" && find usr/lib -name libapp.so -printf '%h\n')
+[[ "$libdir" == usr/lib/*purchase ]] || fail "private libraries in '$libdir'"
+for f in usr/bin/purchase usr/bin/dbinstall usr/bin/dblink "$libdir/libapp.so" \
          usr/share/purchase/Qr/frCaigouInDept.xml usr/share/purchase/docs/help/index.html \
          usr/share/applications/org.quenvar.purchase.desktop usr/share/metainfo/org.quenvar.purchase.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.quenvar.purchase.svg usr/share/man/man1/purchase.1.gz \
@@ -55,7 +57,7 @@ appstreamcli validate --no-net --explain "$root/usr/share/metainfo/org.quenvar.p
   || fail "AppStream metainfo"
 
 # lintian refuses nothing as root but says so; its findings are printed, errors fail.
-lintian --allow-root --fail-on error --display-info --no-tag-display-limit "$deb" | tee "$work/lintian.log" \
+lintian --allow-root --fail-on error --display-info --tag-display-limit 0 "$deb" | tee "$work/lintian.log" \
   || fail "lintian found errors"
 echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings," \
      "$(grep -c '^I:' "$work/lintian.log" || true) notes"

@@ -17,7 +17,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
-for f in bin/purchase bin/dbinstall bin/dblink lib/purchase/libapp.so lib/purchase/libplatform.so \
+# The layers' libraries in a folder of their own: lib/<multiarch triplet>/purchase or lib/purchase.
+libdir=$(cd "$prefix" && find lib -name libapp.so -printf '%h\n')
+[[ "$libdir" == lib*/purchase ]] || fail "private libraries in '$libdir'"
+for f in bin/purchase bin/dbinstall bin/dblink "$libdir/libapp.so" "$libdir/libplatform.so" \
          share/purchase/Qr/frCaigouInDept.xml share/purchase/docs/help/index.html \
          share/applications/org.quenvar.purchase.desktop share/metainfo/org.quenvar.purchase.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.quenvar.purchase.svg share/man/man1/purchase.1.gz \
@@ -38,7 +41,7 @@ run() {
 }
 
 # The libraries come from the tree itself.
-if run ldd "$prefix/bin/purchase" | grep -E 'lib(app|data|platform)\.so' | grep -v "=> $prefix/bin/../lib/purchase/"; then
+if run ldd "$prefix/bin/purchase" | grep -E 'lib(app|data|platform)\.so' | grep -v "=> $prefix/bin/../$libdir/"; then
   fail "the installed program does not use its own libraries"
 fi
 run "$prefix/bin/purchase" --version | grep -qx "purchase [0-9.]*" || fail "purchase --version"
