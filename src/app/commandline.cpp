@@ -48,10 +48,7 @@ QString databaseLine(const FileLocations &where)
 
 } // namespace
 
-QString whereText(const FileLocations &where)
-{
-    return where.describe() + databaseLine(where) + QLatin1Char('\n');
-}
+QString whereText(const FileLocations &where) { return where.describe() + databaseLine(where) + QLatin1Char('\n'); }
 
 std::optional<int> handle(int argc, char *argv[])
 {
@@ -62,16 +59,17 @@ std::optional<int> handle(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     QTextStream out(stdout);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "Purchase management: suppliers, goods, purchase orders, receipts, returns, invoices and payments,\n"
-        "with queries, statistics and printed reports. Started without options it opens the program.\n"
-        "Config.ini names the database (SQLite file or PostgreSQL server); dbinstall creates one and\n"
-        "dblink points Config.ini at an existing one."));
+    p.setApplicationDescription(
+        QStringLiteral("Purchase management: suppliers, goods, purchase orders, receipts, returns, invoices and payments,\n"
+                       "with queries, statistics and printed reports. Started without options it opens the program.\n"
+                       "Config.ini names the database (SQLite file or PostgreSQL server); dbinstall creates one and\n"
+                       "dblink points Config.ini at an existing one."));
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
-    const QCommandLineOption where(QStringLiteral("where"),
-                                   QStringLiteral("Print where Config.ini, the database, the templates and the help pages are "
-                                                  "read from and written to."));
+    const QCommandLineOption where(
+        QStringLiteral("where"),
+        QStringLiteral("Print where Config.ini, the database, the templates and the help pages are "
+                       "read from and written to."));
     p.addOption(where);
     if (!p.parse(app.arguments())) {
         QTextStream(stderr) << "purchase: " << p.errorText() << Qt::endl;

@@ -12,10 +12,7 @@ QString userFolder(QStandardPaths::StandardLocation kind)
     return QDir(QStandardPaths::writableLocation(kind)).filePath(FileLocations::folderName());
 }
 
-QString existence(const QString &path)
-{
-    return QFileInfo::exists(path) ? QString() : QStringLiteral("  (missing)");
-}
+QString existence(const QString &path) { return QFileInfo::exists(path) ? QString() : QStringLiteral("  (missing)"); }
 
 } // namespace
 
@@ -70,8 +67,9 @@ bool FileLocations::makeUserDirs(QString *error) const
 QString FileLocations::describe() const
 {
     QStringList lines;
-    lines << QStringLiteral("mode: %1").arg(m_portable ? QStringLiteral("portable (everything beside the program)")
-                                                     : QStringLiteral("installed (user files in the XDG folders)"));
+    lines << QStringLiteral("mode: %1")
+                 .arg(m_portable ? QStringLiteral("portable (everything beside the program)")
+                                 : QStringLiteral("installed (user files in the XDG folders)"));
     auto line = [&](const char *name, const QString &path) {
         lines << QStringLiteral("%1: %2%3").arg(QLatin1String(name), QDir::toNativeSeparators(path), existence(path));
     };

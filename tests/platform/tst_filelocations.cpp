@@ -36,13 +36,14 @@ private slots:
 
     void locations_data()
     {
-        QTest::addColumn<QString>("programDir");   // relative to the root
-        QTest::addColumn<QStringList>("made");     // folders that exist, relative to the root
+        QTest::addColumn<QString>("programDir"); // relative to the root
+        QTest::addColumn<QStringList>("made");   // folders that exist, relative to the root
         QTest::addColumn<bool>("portable");
-        QTest::addColumn<QString>("shared");       // relative to the root
-        QTest::addColumn<bool>("userFolders");     // config and data in the XDG folders
+        QTest::addColumn<QString>("shared");   // relative to the root
+        QTest::addColumn<bool>("userFolders"); // config and data in the XDG folders
 
-        QTest::newRow("build folder") << "build/bin" << QStringList{"build/bin", "build/lib"} << true << "build/bin" << false;
+        QTest::newRow("build folder") << "build/bin" << QStringList{"build/bin", "build/lib"} << true << "build/bin"
+                                      << false;
         QTest::newRow("portable copy") << "copy" << QStringList{"copy", "copy/Qr"} << true << "copy" << false;
         QTest::newRow("installed tree") << "usr/bin" << QStringList{"usr/bin", "usr/share/purchase/Qr"} << false
                                         << "usr/share/purchase" << true;
