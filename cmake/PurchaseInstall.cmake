@@ -26,6 +26,10 @@ function(pm_install_folder dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
+    if(type MATCHES "EXECUTABLE|SHARED_LIBRARY")
+      # Installed code resolves its symbols at load time, so the relocations can be read-only.
+      target_link_options(${t} PRIVATE "LINKER:-z,relro,-z,now")
+    endif()
     if(type STREQUAL "EXECUTABLE")
       install(TARGETS ${t} RUNTIME DESTINATION bin)
       get_target_property(out ${t} OUTPUT_NAME)
@@ -86,6 +90,7 @@ list(APPEND pm_gz_files ${gz})
 add_custom_target(pm_compressed_docs ALL DEPENDS ${pm_gz_files})
 install(FILES ${gz} DESTINATION share/doc/purchase)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/purchase)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME purchase)
 
 # The Debian package (scripts/package.sh): cpack from this build folder, nothing rebuilt.
 set(CPACK_GENERATOR DEB)

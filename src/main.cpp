@@ -6,6 +6,7 @@
 #include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("purchase"));
     // The menu entry an installed copy comes with (window icon and grouping on the desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quenvar.purchase"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quenvar.purchase"),
+                                                 QIcon(QStringLiteral(":/icons/org.quenvar.purchase.svg"))));
     loadQtTranslations(app);
     const FileLocations where = FileLocations::current();
     // An installed program keeps its user's files in folders of their own, made at first start.
