@@ -46,6 +46,9 @@ if run ldd "$prefix/bin/purchase" | grep -E 'lib(app|data|platform)\.so' | grep 
 fi
 run "$prefix/bin/purchase" --version | grep -qx "purchase [0-9.]*" || fail "purchase --version"
 run "$prefix/bin/purchase" --help | grep -q -- "--where" || fail "purchase --help"
+for tool in dbinstall dblink; do
+  run "$prefix/bin/$tool" --version | grep -qx "$tool [0-9.]*" || fail "$tool --version"
+done
 
 where=$(run "$prefix/bin/purchase" --where)
 echo "$where"

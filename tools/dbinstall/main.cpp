@@ -97,6 +97,7 @@ void describe(QCommandLineParser &p, const Options &o)
         "--gui shows a dialog instead; the other options then fill in its fields, and an existing\n"
         "Config.ini fills in the rest."));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({o.gui, o.driver, o.database, o.server, o.port, o.user});
     p.addOptions(o.password.options());
     p.addOptions({o.deskRole});
@@ -108,6 +109,7 @@ int runDialog(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinstall"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     loadQtTranslations(app);
     Options o;
     QCommandLineParser p;
@@ -137,6 +139,7 @@ int runCommandLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinstall"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     Options o;

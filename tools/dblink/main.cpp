@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dblink"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         "(--password-stdin) or a file (--password-file), or left to ~/.pgpass or a service\n"
         "file (--no-password). Config.ini holding a password is readable by its owner only."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("sqlite (default) or postgres."), QStringLiteral("name"), QStringLiteral("sqlite"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database file or name."), QStringLiteral("name"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL host."), QStringLiteral("host"), QStringLiteral("(Local)"));
