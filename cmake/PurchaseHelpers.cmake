@@ -1,3 +1,15 @@
+# Installed layout (see cmake/PurchaseInstall.cmake): programs in bin/, the layers' shared
+# libraries privately in lib/<multiarch triplet>/purchase/ (lib/purchase/ where the compiler
+# names none), data in share/purchase/. Installed programs find the
+# libraries relative to themselves, so the tree may live under any prefix; the build tree keeps
+# its absolute paths to build/lib.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(PM_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/purchase)
+else()
+  set(PM_INSTALL_LIBDIR lib/purchase)
+endif()
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${PM_INSTALL_LIBDIR}")
+
 # pm_library(<name> [DEPS <targets>...])
 # A shared library made of every .cpp/.h in the calling folder. Shared rather than static: the
 # program, its tools and some fifty test programs link the same layers, and one copy of each
@@ -9,6 +21,8 @@ function(pm_library name)
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Installed beside each other: a layer finds the layers it links in its own folder.
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   if(PM_PCH)
     target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
   endif()

@@ -1,6 +1,7 @@
 #include "desktopprograms.h"
 
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/showmess.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ bool DesktopPrograms::startEditor(QWidget *parent)
 
 QString DesktopPrograms::helpFile()
 {
-    return QDir(TdmData::appDir()).filePath(QStringLiteral("docs/help/index.html"));
+    return FileLocations::current().helpIndexFile();
 }
 
 bool DesktopPrograms::openHelp(QWidget *parent)

@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/storedlayoutupgrade.h"
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
 
@@ -49,7 +50,8 @@ int runProgram(TdmData &dm)
     splash->repaint();
     QApplication::processEvents();
 
-    const TdmData::CreateResult r = dm.DataModuleCreate(TdmData::appDir(), [&](const QString &text) {
+    const FileLocations where = FileLocations::current();
+    const TdmData::CreateResult r = dm.DataModuleCreate(where.configDir(), where.dataDir(), [&](const QString &text) {
         if (!text.isEmpty())
             splash->setStatus(text);
         else

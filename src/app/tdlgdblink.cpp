@@ -5,6 +5,7 @@
 #include "data/connectionsettings.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
 
@@ -130,7 +131,7 @@ void TDlgDbLink::driverChanged()
 
 void TDlgDbLink::btnBrowseClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), TdmData::appDir(),
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), FileLocations::current().dataDir(),
                                                       QStringLiteral("数据库文件 (*.db *.sqlite);;所有文件 (*)"));
     if (!file.isEmpty())
         m_edtDatabase->setText(file);
@@ -189,8 +190,9 @@ void TDlgDbLink::btnOkClick()
     }
     m_memOutput->setPlainText(QStringLiteral("正在连接数据库 ....."));
     setBusy(true);
-    // The tool resolves a relative database file from the program's folder.
-    m_process->setWorkingDirectory(TdmData::appDir());
+    // The tool resolves a relative database file from the folder of the user's data (the
+    // program's folder in a portable copy).
+    m_process->setWorkingDirectory(FileLocations::current().dataDir());
     m_process->start(tool, toolArguments());
     if (server && !password.isEmpty())
         m_process->write(password.toUtf8() + '\n');

@@ -6,8 +6,9 @@
 class TdmData;
 
 // Keeps a record of database failures: each failure a query helper meets is appended to a log
-// file (beside Config.ini) with the time, the operator, the message the operator saw and the
-// database's own text. Connected once at start; lives as long as the data module.
+// file (in the data folder, see FileLocations) with the time, the operator, the message the
+// operator saw and the database's own text. Connected once at start; lives as long as the data
+// module.
 class DbErrorLog : public QObject
 {
     Q_OBJECT

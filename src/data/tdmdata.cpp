@@ -59,6 +59,12 @@ QSqlQuery TdmData::newQuery() const { return QSqlQuery(db()); }
 
 TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const std::function<void(const QString &)> &status)
 {
+    return DataModuleCreate(configDir, configDir, status);
+}
+
+TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const QString &dataDir,
+                                                const std::function<void(const QString &)> &status)
+{
     auto say = [&](const QString &text) {
         if (status)
             status(text);
@@ -90,7 +96,7 @@ TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const 
     }
 
     say(QStringLiteral("正在连接数据库 ....."));
-    if (!open(settings, configDir))
+    if (!open(settings, dataDir))
         return m_damaged ? CreateResult::DatabaseDamaged : CreateResult::ConnectionFailed;
     // Without Config.ini the defaults worked: when the program later writes the file (the last
     // operator, say) it holds them, so that the next start does not meet a file without its

@@ -43,8 +43,11 @@ public:
     static TdmData *instance();
 
     // Reads Config.ini in the given folder and opens the connection. The callback receives the
-    // texts of the start-up steps. Shows nothing itself.
+    // texts of the start-up steps. Shows nothing itself. A relative SQLite file name is taken
+    // from dataDir (default: the configuration folder, as in a portable copy).
     CreateResult DataModuleCreate(const QString &configDir, const std::function<void(const QString &)> &status = {});
+    CreateResult DataModuleCreate(const QString &configDir, const QString &dataDir,
+                                  const std::function<void(const QString &)> &status = {});
 
     // Opens the connection with explicit settings; baseDir resolves a relative SQLite file.
     // The database must already exist and hold the schema. A database file that fails its
@@ -117,8 +120,11 @@ public:
     // Creates the per-connection scratch tables (once per connection).
     bool ensureScratchTables(QString *error = nullptr);
 
-    // The folder of the running program (where Config.ini, Qr/ and the tools live).
+    // The folder of the running program (where its tools live). Where Config.ini, the database
+    // and the templates live is FileLocations' business.
     static QString appDir();
+    // The folder the open connection resolved a relative SQLite file name against.
+    QString baseDir() const { return m_baseDir; }
 
 signals:
     // A helper met a database failure: the database's text and the message the operator saw.

@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -176,6 +177,8 @@ bool IniFile::load()
 
 bool IniFile::save() const
 {
+    // The first write of an installed program's Config.ini also makes its folder.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
         m_error = f.errorString();

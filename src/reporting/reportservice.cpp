@@ -13,6 +13,7 @@
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/busyjob.h"
+#include "platform/filelocations.h"
 #include "platform/showmess.h"
 
 #include <QApplication>
@@ -58,11 +59,24 @@ ReportValueHandler ReportService::defaultValueHandler()
 
 QString ReportService::templateDir() const
 {
-    return m_dir.isEmpty() ? TdmData::appDir() + QStringLiteral("/Qr") : m_dir;
+    return m_dir.isEmpty() ? FileLocations::current().installedTemplateDir() : m_dir;
+}
+
+QString ReportService::userTemplateDir() const
+{
+    return m_userDir.isEmpty() ? FileLocations::current().userTemplateDir() : m_userDir;
+}
+
+QString ReportService::userTemplatePath(const QString &name) const
+{
+    return QDir(userTemplateDir()).filePath(name + QStringLiteral(".xml"));
 }
 
 QString ReportService::templatePath(const QString &name) const
 {
+    const QString own = userTemplatePath(name);
+    if (QFileInfo::exists(own))
+        return own;
     return QDir(templateDir()).filePath(name + QStringLiteral(".xml"));
 }
 
@@ -96,7 +110,7 @@ PreparedReport ReportService::prepareJob(const ReportTemplate &tpl, const Report
     engine.setDataSource(detailName(), job.detail);
     engine.setValueHandler(job.values ? job.values : defaultValueHandler());
     engine.setFunctions(&m_functions);
-    engine.setTemplateFolder(templateDir());
+    engine.setTemplateFolder(QFileInfo(templatePath(job.templateName)).absolutePath());
     return engine.prepare();
 }
 
@@ -173,7 +187,8 @@ void ReportService::design(const ReportJob &job, const QStringList &textVariable
     for (const QString &v : textVariables)
         tpl.variables.push_back({variableCategory(), v, QString()});
 
-    const QString path = templatePath(job.templateName);
+    // Read from wherever it is found, saved into the user's folder.
+    const QString path = userTemplatePath(job.templateName);
     auto setUp = [&](ReportDesignerDialog &dialog) {
         dialog.setDataSources({{masterName(), job.master}, {detailName(), job.detail}});
         dialog.setValueHandler(job.values ? job.values : defaultValueHandler());

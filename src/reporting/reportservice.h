@@ -17,7 +17,8 @@ class QSqlQuery;
 class QWidget;
 class TdmData;
 
-// The report services of the data module: printing and designing the templates in Qr/ with
+// The report services of the data module: printing and designing the templates in Qr/ (see
+// FileLocations: the templates a user edited come first, then the shipped ones) with
 // the named data sources "frxDM" (main rows) and "frxDD" (a document's lines), the report
 // variables answered by the printing window's value handler and the user function
 // MoneyMinToBig.
@@ -51,10 +52,22 @@ public:
     // The data module's report: a child of the data module, made on first use.
     static ReportService &of(TdmData &dm);
 
-    // Templates are "<dir>/<name>.xml"; the folder is Qr beside the program unless set.
+    // Templates are "<dir>/<name>.xml". Unless a folder is set, two folders are searched: the
+    // user's edited templates first, then the shipped ones (one folder in a portable copy).
+    // A set folder serves for both.
     QString templateDir() const;
-    void setTemplateDir(const QString &dir) { m_dir = dir; }
+    QString userTemplateDir() const;
+    void setTemplateDir(const QString &dir) { setTemplateDirs(dir, dir); }
+    void setTemplateDirs(const QString &userDir, const QString &shippedDir)
+    {
+        m_userDir = userDir;
+        m_dir = shippedDir;
+    }
+    // The file a template is read from: the user's copy when there is one, else the shipped one.
     QString templatePath(const QString &name) const;
+    // The file the designer saves a template to: always in the user's folder, never in the
+    // read-only folder of an installed program.
+    QString userTemplatePath(const QString &name) const;
 
     // The installed value handler stays until the next one replaces it. The report starts with
     // a handler that answers PageMaxRow, bsPhone and bsFax from the session.
@@ -127,6 +140,7 @@ private:
     static QWidget *parentOf(const ReportJob &job);
 
     QString m_dir;
+    QString m_userDir;
     ReportValueHandler m_handler;
     ReportFunctionRegistry m_functions;
     std::shared_ptr<const ReportDataSource> m_master;

@@ -11,7 +11,9 @@
 #include "reporting/reportservice.h"
 #include "reporting/reporttemplateio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -229,6 +231,48 @@ private slots:
         QCOMPARE(ReportTemplateIo::load(m_dir.filePath("frDoc.xml"), &saved), ReportTemplateIo::LoadStatus::Loaded);
         QVERIFY(!saved.variable("sNote"));
         QCOMPARE(saved.variable("PageMaxRow")->value, QVariant(qlonglong(5)));
+    }
+
+    // An installed program's templates are read-only: the designer saves the user's copy into
+    // the user's folder, and from then on that copy is what prints; the shipped file stays.
+    void editedTemplatesGoToTheUserFolder()
+    {
+        QTemporaryDir user;
+        QVERIFY(user.isValid());
+        const QString userDir = user.filePath("Qr"); // made by the first save
+        m_service.setTemplateDirs(userDir, m_dir.path());
+        const QString shipped = m_dir.filePath("frDoc.xml");
+        const QString own = QDir(userDir).filePath("frDoc.xml");
+        QCOMPARE(m_service.templatePath("frDoc"), shipped);
+        QCOMPARE(m_service.userTemplatePath("frDoc"), own);
+        QByteArray before;
+        {
+            QFile f(shipped);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+
+        ReportScript script;
+        script.setDesignerHandler([&](ReportDesignerDialog &designer) {
+            QCOMPARE(designer.path(), own);
+            designer.selectObject("Head");
+            auto *text = designer.findChild<QPlainTextEdit *>("edtText");
+            QVERIFY(text);
+            text->setPlainText("我的单号：[frxDM.\"F_Code\"]");
+            QVERIFY(designer.save());
+        });
+        m_service.DesignDocumentReport("frDoc", demoMaster(), demoDetail());
+        QVERIFY(QFileInfo::exists(own));
+        QCOMPARE(m_service.templatePath("frDoc"), own);
+        QFile f(shipped);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+
+        m_service.PrintDocumentReport("frDoc", demoMaster(), demoDetail());
+        QCOMPARE(texts(script.entries().last().report, "Head").first(), QString("我的单号：CGD20240301001"));
+        // A template the user never edited still comes from the shipped folder.
+        writeFile(m_dir.filePath("frOther.xml"), DocumentTemplate);
+        QCOMPARE(m_service.templatePath("frOther"), m_dir.filePath("frOther.xml"));
     }
 
     void handlerStaysInstalled()

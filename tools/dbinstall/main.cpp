@@ -1,5 +1,5 @@
 // dbinstall: creates a database of the program (schema and the rows it expects), optionally
-// fills a demo company, and writes the [DBconn] keys of Config.ini beside the program.
+// fills a demo company, and writes the [DBconn] keys of the program's Config.ini.
 // With --gui it shows a dialog for the same (the program offers it when it cannot connect);
 // otherwise it works on the command line and needs no display.
 
@@ -9,6 +9,7 @@
 
 #include "data/demodata.h"
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ struct Options {
     QCommandLineOption company{QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("name")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Fill a demo company: master data and a few months of documents.")};
     QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Replace an existing database.")};
-    QCommandLineOption config{QStringLiteral("config"), QStringLiteral("Config.ini to write (default: beside the program)."), QStringLiteral("file")};
+    QCommandLineOption config{QStringLiteral("config"), QStringLiteral("Config.ini to write (default: the program's, see purchase --where)."), QStringLiteral("file")};
     QCommandLineOption noConfig{QStringLiteral("no-config"), QStringLiteral("Do not write Config.ini.")};
 };
 
@@ -66,7 +67,8 @@ InstallRun::Request requestFrom(const QCommandLineParser &p, const Options &o)
     i.settings.server = p.value(o.server);
     i.settings.port = p.value(o.port).toInt();
     i.settings.user = p.value(o.user);
-    i.baseDir = TdmData::appDir();
+    const FileLocations where = FileLocations::current();
+    i.baseDir = where.dataDir();
     i.overwrite = p.isSet(o.force);
     r.demo = p.isSet(o.demo);
     if (p.isSet(o.company))
@@ -74,12 +76,12 @@ InstallRun::Request requestFrom(const QCommandLineParser &p, const Options &o)
     else if (r.demo)
         i.companyName = DemoData::companyName();
     // A SQLite file named on the command line is taken from the current folder; the default
-    // one lives beside the program.
+    // one lives in the user's data folder (beside the program in a portable copy).
     if (SqlDialect::isFileDatabase(i.settings.backend()))
         i.settings.database = InstallRun::sqliteFile(i.settings.database,
                                                      p.isSet(o.database) ? QDir::currentPath() : i.baseDir);
     if (!p.isSet(o.noConfig))
-        r.configPath = p.isSet(o.config) ? p.value(o.config) : QDir(i.baseDir).filePath(QStringLiteral("Config.ini"));
+        r.configPath = p.isSet(o.config) ? p.value(o.config) : where.configFile();
     r.deskRole = p.value(o.deskRole).trimmed();
     return r;
 }
@@ -95,6 +97,7 @@ void describe(QCommandLineParser &p, const Options &o)
         "--gui shows a dialog instead; the other options then fill in its fields, and an existing\n"
         "Config.ini fills in the rest."));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({o.gui, o.driver, o.database, o.server, o.port, o.user});
     p.addOptions(o.password.options());
     p.addOptions({o.deskRole});
@@ -106,13 +109,14 @@ int runDialog(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinstall"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     loadQtTranslations(app);
     Options o;
     QCommandLineParser p;
     describe(p, o);
     p.process(app);
     InstallRun::Request r = requestFrom(p, o);
-    // The dialog keeps a relative SQLite name relative to the program, as Config.ini does.
+    // The dialog keeps a relative SQLite name relative to the data folder, as Config.ini does.
     if (!p.isSet(o.database))
         r.install.settings.database = p.value(o.database);
     QString password;
@@ -135,6 +139,7 @@ int runCommandLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinstall"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     Options o;

@@ -4,6 +4,7 @@
 
 #include "data/connectionsettings.h"
 #include "data/tdmdata.h"
+#include "platform/filelocations.h"
 #include "platform/inifile.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dblink"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PM_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -26,13 +28,14 @@ int main(int argc, char *argv[])
         "(--password-stdin) or a file (--password-file), or left to ~/.pgpass or a service\n"
         "file (--no-password). Config.ini holding a password is readable by its owner only."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption driver(QStringLiteral("driver"), QStringLiteral("sqlite (default) or postgres."), QStringLiteral("name"), QStringLiteral("sqlite"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database file or name."), QStringLiteral("name"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL host."), QStringLiteral("host"), QStringLiteral("(Local)"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user (default sa)."), QStringLiteral("name"), QStringLiteral("sa"));
     const PasswordInput password(QStringLiteral("password"), QStringLiteral("PostgreSQL password"));
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config.ini to write (default: beside the program)."), QStringLiteral("file"));
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config.ini to write (default: the program's, see purchase --where)."), QStringLiteral("file"));
     p.addOptions({driver, database, server, port, user});
     p.addOptions(password.options());
     p.addOption(config);
@@ -67,7 +70,8 @@ int main(int argc, char *argv[])
 
     // What Config.ini cannot keep is refused before anything else: the next start must connect
     // with exactly what works now.
-    const QString iniPath = p.isSet(config) ? p.value(config) : QDir(TdmData::appDir()).filePath(QStringLiteral("Config.ini"));
+    const FileLocations where = FileLocations::current();
+    const QString iniPath = p.isSet(config) ? p.value(config) : where.configFile();
     IniFile ini(iniPath);
     if (ini.exists() && !ini.load()) {
         err << "dblink: cannot read " << iniPath << ": " << ini.errorString() << Qt::endl;
@@ -81,7 +85,7 @@ int main(int argc, char *argv[])
 
     {
         TdmData dm;
-        if (!dm.open(s, TdmData::appDir(), &error)) {
+        if (!dm.open(s, where.dataDir(), &error)) {
             err << "dblink: cannot connect to " << s.database;
             if (onServer)
                 err << " on " << s.host() << (s.port > 0 ? QStringLiteral(":%1").arg(s.port) : QString());
