@@ -123,8 +123,6 @@ public:
     // The folder of the running program (where its tools live). Where Config.ini, the database
     // and the templates live is FileLocations' business.
     static QString appDir();
-    // The folder the open connection resolved a relative SQLite file name against.
-    QString baseDir() const { return m_baseDir; }
 
 signals:
     // A helper met a database failure: the database's text and the message the operator saw.
