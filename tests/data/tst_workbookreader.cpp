@@ -24,7 +24,8 @@ QList<QVariantList> sampleRows()
 {
     return {
         {QStringLiteral("A001"), QStringLiteral("螺丝钉"), 12.5, QDate(2024, 3, 5), QStringLiteral("第一行")},
-        {QStringLiteral("007"), QStringLiteral("垫片"), 3.0, QDate(1999, 12, 31), QVariant()},
+        // An empty text reads as an empty cell.
+        {QStringLiteral("007"), QStringLiteral("垫片"), 3.0, QDate(1999, 12, 31), QString("")},
         // A row with only its last column filled.
         {QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("只有备注")},
     };
