@@ -5,9 +5,11 @@
 #include "tfrmmodpass.h"
 
 #include "masterdata/tfrmcltman.h"
+#include "masterdata/importkind.h"
 #include "masterdata/tfrmcodeman.h"
 #include "masterdata/tfrmgoodgl.h"
 #include "masterdata/tfrmempman.h"
+#include "masterdata/tfrmexcelimport.h"
 #include "masterdata/tfrmtreecodeman.h"
 #include "documents/tfrmincaigouddgl.h"
 #include "documents/tfrmfkcaigoudeptgl.h"
@@ -22,10 +24,27 @@
 //   Commands::modal<TFrmCodeMan>(204, "基本资料", "选项..."),
 // A command whose window does not exist has no row; its menu entry and desktop button are
 // simply absent.
+namespace {
+
+// The Excel import wizard for suppliers or goods.
+void runExcelImport(TFrmMain &main, int kind)
+{
+    TfrmExcelImport wizard(Commands::mainWidget(main));
+    DispFormPos(&wizard, 1);
+    wizard.setKind(kind);
+    wizard.Run(ImportKind::targetTable(kind));
+}
+
+} // namespace
+
 const QList<CommandRow> &commandTable()
 {
     static const QList<CommandRow> rows{
         Commands::modal<TfrmModPass>(102, "系统管理", "更改用户密码"),
+        {106, QStringLiteral("系统管理"), QStringLiteral("导入货品资料"), CommandKind::Modal,
+         [](TFrmMain &main) { runExcelImport(main, ImportKind::Goods); }},
+        {107, QStringLiteral("系统管理"), QStringLiteral("导入供应厂商"), CommandKind::Modal,
+         [](TFrmMain &main) { runExcelImport(main, ImportKind::Suppliers); }},
         Commands::modal<TDlgDbLink>(109, "系统管理", "连接网络数据", {},
                                     [](TDlgDbLink &, int result, TFrmMain &main) {
                                         // The new connection is read at the next start.

@@ -41,6 +41,7 @@ namespace {
 
 const QString kDepots =
     QStringLiteral("select f_name from t_code Where (F_name <> '' and F_type = 'depot') %1 order by F_ID");
+const QString kLineCleanUp = QStringLiteral("delete from depotD where (coalesce(F_code,'') = '') ");
 constexpr int kColumnWidth = 75;
 
 // The mapping grid's second column: a pick list of the worksheet's column names (and nothing).
@@ -284,7 +285,12 @@ void TfrmExcelImport::prepare(const QString &table)
 int TfrmExcelImport::Run(const QString &table)
 {
     prepare(table);
-    return exec();
+    const int result = exec();
+    // Lines left without a document code by an earlier failure are removed once lines came in.
+    if (result == QDialog::Accepted && ImportKind::isDocumentLines(m_kind))
+        if (TdmData *dm = TdmData::instance())
+            dm->ExecCommand(kLineCleanUp);
+    return result;
 }
 
 void TfrmExcelImport::showStep(int step)
