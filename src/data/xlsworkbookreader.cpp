@@ -38,6 +38,8 @@ QString openProblem(int code)
         return QStringLiteral("文件中没有Excel工作簿（可能是其他Office文档或加密的工作簿）");
     case FREEXL_UNSUPPORTED_CHARSET:
         return QStringLiteral("工作簿使用了不支持的字符集");
+    case FREEXL_INVALID_CHARACTER:
+        return QStringLiteral("工作簿已损坏（含有无法识别的字符）");
     default:
         return QStringLiteral("工作簿已损坏（错误 %1）").arg(code);
     }
