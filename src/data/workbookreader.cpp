@@ -49,7 +49,7 @@ bool WorkbookReader::read(const QString &fileName, Workbook *book, QString *erro
         if (isEncryptedPackage(start))
             return fail(QStringLiteral("工作簿设有打开密码（已加密），请先在Excel中取消密码后再导入"));
         file.close();
-        return XlsWorkbookReader::read(fileName, book, error, progress);
+        return XlsWorkbookReader::readIsolated(fileName, book, error, progress);
     }
     if (head.startsWith("PK\x03\x04")) {
         const QByteArray bytes = file.readAll();

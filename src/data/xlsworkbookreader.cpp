@@ -2,7 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QCoreApplication>
+#include <QBuffer>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <freexl.h>
 
@@ -147,5 +153,79 @@ bool XlsWorkbookReader::read(const QString &fileName, Workbook *book, QString *e
         book->sheets.clear();
         return false;
     }
+    return true;
+}
+
+namespace {
+constexpr quint32 kResultMagic = 0x584C5352; // "XLSR"
+}
+
+void XlsWorkbookReader::writeResult(QIODevice &out, bool ok, const QString &error, const Workbook &book)
+{
+    QDataStream s(&out);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << kResultMagic << ok << error << qint32(book.sheets.size());
+    for (const WorkbookSheet &sheet : book.sheets)
+        s << sheet.name << sheet.columns << sheet.rows;
+}
+
+bool XlsWorkbookReader::readResult(QIODevice &in, bool *ok, QString *error, Workbook *book)
+{
+    QDataStream s(&in);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 count = 0;
+    s >> magic >> *ok >> *error >> count;
+    if (magic != kResultMagic || count < 0 || s.status() != QDataStream::Ok)
+        return false;
+    book->sheets.clear();
+    for (qint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        WorkbookSheet sheet;
+        s >> sheet.name >> sheet.columns >> sheet.rows;
+        book->sheets.append(std::move(sheet));
+    }
+    return s.status() == QDataStream::Ok;
+}
+
+bool XlsWorkbookReader::readIsolated(const QString &fileName, Workbook *book, QString *error,
+                                     const WorkbookProgress &progress)
+{
+    book->sheets.clear();
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        book->sheets.clear();
+        return false;
+    };
+    const QString helper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xlsreader"));
+    if (!QFileInfo::exists(helper))
+        return fail(QStringLiteral("缺少读取程序 xlsreader，无法读取 .xls 工作簿"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(helper, {fileName});
+    if (!process.waitForStarted(10000))
+        return fail(QStringLiteral("读取程序 xlsreader 无法启动"));
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (progress && !progress(0, 0)) {
+            process.kill();
+            process.waitForFinished(5000);
+            if (error)
+                error->clear();
+            return false;
+        }
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return fail(QStringLiteral("工作簿已损坏（读取时出错）"));
+    QByteArray bytes = process.readAllStandardOutput();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool ok = false;
+    QString why;
+    if (!readResult(buffer, &ok, &why, book))
+        return fail(QStringLiteral("工作簿已损坏（读取时出错）"));
+    if (!ok)
+        return fail(why);
     return true;
 }

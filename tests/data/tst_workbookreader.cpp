@@ -251,6 +251,8 @@ void TstWorkbookReader::refusedFiles_data()
     QTest::newRow("password-protected") << "secret.xlsx" << QByteArray() << QStringLiteral("密码");
     QTest::newRow("compound file without workbook") << "nobook.xls" << QByteArray() << QStringLiteral("没有Excel工作簿");
     QTest::newRow("damaged xls") << "damaged.xls" << QByteArray() << QStringLiteral("");
+    // A file on which the .xls library itself reads outside its buffers (found by fuzzing).
+    QTest::newRow("xls the library fails on") << "fuzzed.xls" << QByteArray() << QStringLiteral("损坏");
 }
 
 void TstWorkbookReader::refusedFiles()
@@ -286,6 +288,10 @@ void TstWorkbookReader::refusedFiles()
             all[i] = char((i * 7919) & 0xff);
         f.seek(0);
         f.write(all);
+    } else if (name == QLatin1String("fuzzed.xls")) {
+        QFile f(QStringLiteral(FUZZ_DIR) + QStringLiteral("/regressions/xls/freexl-invalid-character-a20bc5b5"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(writeFile(path, f.readAll()));
     } else {
         QVERIFY(writeFile(path, bytes));
     }
