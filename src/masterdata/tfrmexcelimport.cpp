@@ -90,8 +90,9 @@ QGroupBox *explanation(QWidget *parent, const QString &text)
     auto *box = new QGroupBox(QStringLiteral("说明"), parent);
     auto *label = new QLabel(text, box);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *lay = new QVBoxLayout(box);
-    lay->addWidget(label);
+    lay->addWidget(label, 1);
     return box;
 }
 
