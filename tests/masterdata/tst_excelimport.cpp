@@ -113,6 +113,7 @@ private slots:
     void unfitValuesAreMarkedAndRefused();
     void unreadableFilesKeepFirstPage_data();
     void unreadableFilesKeepFirstPage();
+    void cancelledReadingKeepsFirstPage();
     void mappingChangesApplyToThisImportOnly();
     void missingWorkbookColumnStopsPreview();
     void goingBackRebuildsPreview();
@@ -365,6 +366,38 @@ void TestExcelImport::unreadableFilesKeepFirstPage()
     QVERIFY(messages.shown().first().text.startsWith(TfrmExcelImport::MsgChooseFile));
     QVERIFY2(messages.shown().first().text.contains(reason), qPrintable(messages.shown().first().text));
     QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("Button3"))->isEnabled());
+}
+
+void TestExcelImport::cancelledReadingKeepsFirstPage()
+{
+    REQUIRE_TEST_DB(db);
+    login(db.dm());
+    Book b = complete(db.dm(), QStringLiteral("t_goods"), goods());
+    const QVariantList first = b.rows.first();
+    for (int i = 0; i < 3000; ++i) {
+        QVariantList row = first;
+        row[0] = QStringLiteral("C%1").arg(i);
+        b.rows << row;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("large.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeBook(QStringLiteral("lxw"), path, b));
+    MessageScript messages;
+    DialogScript dialogs;
+    TfrmExcelImport w;
+    w.setKind(ImportKind::Goods);
+    w.prepare(QStringLiteral("t_goods"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtXlsFileName"))->setText(path);
+    // The operator cancels the progress of the reading: nothing is read, nothing is said.
+    dialogs.cancelBusyWork();
+    w.Button4Click();
+    QCOMPARE(w.step(), 0);
+    QVERIFY(w.workbook().sheets.isEmpty());
+    QVERIFY(messages.shown().isEmpty());
+    // Read again without cancelling.
+    w.Button4Click();
+    QCOMPARE(w.step(), 1);
+    QCOMPARE(w.workbook().sheets.first().rows.size(), 3003);
 }
 
 void TestExcelImport::mappingChangesApplyToThisImportOnly()
