@@ -13,7 +13,7 @@ class XlsxWorkbookReader
 {
 public:
     // The largest part of a workbook that is unpacked (a worksheet or the shared strings).
-    static constexpr qint64 MaxPartSize = qint64(1) << 30;
+    static constexpr qint64 MaxPartSize = qint64(256) << 20;
 
     // False with the reason (in the operator's words) when the bytes are not a readable
     // workbook; false with an empty reason when progress stopped the reading.
