@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for N seconds (default 60) on one core each, one after the other:
 #   scripts/fuzz.sh [N] [target...]      targets: displayformat expression reporttemplate inifile
+#                                        xlsx xls csv
 #
 # Builds the libFuzzer programs into ./build-fuzz (or $FUZZ_BUILD_DIR) with clang and
 # AddressSanitizer/UndefinedBehaviorSanitizer (-DPM_FUZZ=ON). The normal build does not need
@@ -17,7 +18,7 @@ SECONDS_PER_TARGET=${1:-60}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(displayformat expression reporttemplate inifile)
+  TARGETS=(displayformat expression reporttemplate inifile xlsx xls csv)
 fi
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-2}

@@ -18,5 +18,9 @@ void expression(const uint8_t *data, size_t size);
 void reportTemplate(const uint8_t *data, size_t size);
 // INI files read through IniFile.
 void iniFile(const uint8_t *data, size_t size);
+// Workbooks of the import: .xlsx bytes, .xls bytes (through a file), CSV bytes.
+void xlsxWorkbook(const uint8_t *data, size_t size);
+void xlsWorkbook(const uint8_t *data, size_t size);
+void csvWorkbook(const uint8_t *data, size_t size);
 
 } // namespace FuzzEntries

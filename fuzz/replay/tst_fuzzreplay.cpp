@@ -16,7 +16,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("path");
         const QDir root(QStringLiteral(FUZZ_DIR));
-        for (const char *target : {"displayformat", "expression", "reporttemplate", "inifile"}) {
+        for (const char *target : {"displayformat", "expression", "reporttemplate", "inifile", "xlsx", "xls", "csv"}) {
             const QString name = QString::fromLatin1(target);
             const QFileInfoList seeds = QDir(root.filePath(QStringLiteral("corpus/") + name)).entryInfoList(QDir::Files, QDir::Name);
             QVERIFY2(!seeds.isEmpty(), qPrintable(QStringLiteral("no seed inputs for ") + name));
@@ -42,6 +42,12 @@ private slots:
             FuzzEntries::expression(data, size);
         else if (target == QLatin1String("reporttemplate"))
             FuzzEntries::reportTemplate(data, size);
+        else if (target == QLatin1String("xlsx"))
+            FuzzEntries::xlsxWorkbook(data, size);
+        else if (target == QLatin1String("xls"))
+            FuzzEntries::xlsWorkbook(data, size);
+        else if (target == QLatin1String("csv"))
+            FuzzEntries::csvWorkbook(data, size);
         else
             FuzzEntries::iniFile(data, size);
     }

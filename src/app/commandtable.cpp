@@ -13,9 +13,11 @@
 #include "data/tdmdata.h"
 #include "platform/dialogscript.h"
 #include "masterdata/tfrmcltman.h"
+#include "masterdata/importkind.h"
 #include "masterdata/tfrmcodeman.h"
 #include "masterdata/tfrmgoodgl.h"
 #include "masterdata/tfrmempman.h"
+#include "masterdata/tfrmexcelimport.h"
 #include "masterdata/tfrmtreecodeman.h"
 #include "documents/tfrmincaigouddgl.h"
 #include "documents/tfrmfkcaigoudeptgl.h"
@@ -36,6 +38,19 @@
 //   Commands::modal<TFrmCodeMan>(204, "基本资料", "选项..."),
 // A command whose window does not exist has no row; its menu entry and desktop button are
 // simply absent.
+namespace {
+
+// The Excel import wizard for suppliers or goods.
+void runExcelImport(TFrmMain &main, int kind)
+{
+    TfrmExcelImport wizard(Commands::mainWidget(main));
+    DispFormPos(&wizard, 1);
+    wizard.setKind(kind);
+    wizard.Run(ImportKind::targetTable(kind));
+}
+
+} // namespace
+
 const QList<CommandRow> &commandTable()
 {
     static const QList<CommandRow> rows{
@@ -52,6 +67,10 @@ const QList<CommandRow> &commandTable()
                                           main.endProgram();
                                       }),
         Commands::modal<TFrmDataClear>(105, "系统管理", "系统数据清理"),
+        {106, QStringLiteral("系统管理"), QStringLiteral("导入货品资料"), CommandKind::Modal,
+         [](TFrmMain &main) { runExcelImport(main, ImportKind::Goods); }},
+        {107, QStringLiteral("系统管理"), QStringLiteral("导入供应厂商"), CommandKind::Modal,
+         [](TFrmMain &main) { runExcelImport(main, ImportKind::Suppliers); }},
         Commands::run(108, "系统管理", "压缩修复数据",
                       [](TFrmMain &main) { DatabaseShrink::run(*TdmData::instance(), Commands::mainWidget(main)); }),
         Commands::modal<TDlgDbLink>(109, "系统管理", "连接网络数据", {},

@@ -1,6 +1,7 @@
 #include "databaseinstaller.h"
 
 #include "gridlayoutseed.h"
+#include "importmappingseed.h"
 #include "limitcatalogue.h"
 #include "schema.h"
 #include "sqlparams.h"
@@ -71,59 +72,6 @@ private:
     QString m_name;
     bool m_ok = false;
     QString m_error;
-};
-
-struct ImportMapping {
-    const char *table;
-    const char *field;
-    const char *caption;
-    const char *column;
-};
-
-// The default mapping of the Excel import: target column, its caption and the workbook column
-// of the sample workbooks that fills it.
-const ImportMapping kImportMappings[] = {
-    {"t_client", "F_Code", "供应商编号", "编号"},
-    {"t_client", "F_Name", "供应商名称", "名称"},
-    {"t_client", "F_type", "单位类型", "类型"},
-    {"t_client", "F_LinkMan", "联系人", "联系人"},
-    {"t_client", "F_Phone", "电话", "电话"},
-    {"t_client", "F_HandPhone", "手机", "手机"},
-    {"t_client", "F_Fax", "传真", "传真"},
-    {"t_client", "F_Address", "地址", "地址"},
-    {"t_client", "F_PostCode", "邮编", "邮编"},
-    {"t_client", "F_Bank", "开户银行", "开户银行"},
-    {"t_client", "F_Account", "银行帐号", "银行帐号"},
-    {"t_client", "F_Ratecode", "纳税号", "纳税号"},
-    {"t_client", "F_Homepage", "网址", "网址"},
-    {"t_client", "F_Email", "电子邮件", "电子邮件"},
-    {"t_client", "F_Enrol", "公司法人", "公司法人"},
-    {"t_client", "F_EmpName", "业务员", "业务员"},
-    {"t_client", "F_BegPrice", "期初欠款", "期初欠款"},
-    {"t_client", "F_Mem", "备注", "备注"},
-    {"t_goods", "F_Code", "货品编号", "编号"},
-    {"t_goods", "F_Name", "货品名称", "名称"},
-    {"t_goods", "F_Type", "货品类型", "类型"},
-    {"t_goods", "F_Spec", "规格", "规格"},
-    {"t_goods", "F_Unit", "单位", "单位"},
-    {"t_goods", "F_Address", "产地", "产地"},
-    {"t_goods", "F_BarCode", "条码", "条码"},
-    {"t_goods", "F_EnterPrice", "成本单价", "成本单价"},
-    {"t_goods", "F_SalePrice", "销售单价", "销售单价"},
-    {"t_goods", "F_BegAmount", "期初总量", "期初总量"},
-    {"t_goods", "F_DeptUp", "库存上限", "库存上限"},
-    {"t_goods", "F_DeptDown", "库存下限", "库存下限"},
-    {"t_goods", "F_Mem", "备注", "备注"},
-    {"depotD", "F_GoodCode", "货品编号", "编号"},
-    {"depotD", "F_GoodName", "货品名称", "名称"},
-    {"depotD", "F_Type", "货品类型", "类型"},
-    {"depotD", "F_Spec", "规格", "规格"},
-    {"depotD", "F_Unit", "单位", "单位"},
-    {"depotD", "F_Address", "产地", "产地"},
-    {"depotD", "F_Amount", "数量", "数量"},
-    {"depotD", "F_Price", "单价", "单价"},
-    {"depotD", "F_Rate", "折扣", "折扣"},
-    {"depotD", "F_TotalPrice", "金额", "金额"},
 };
 
 const char *const kCustomCaptions[] = {"字符项一", "字符项二", "字符项三", "字符项四", "字符项五", "数值项一",
@@ -291,7 +239,7 @@ bool DatabaseInstaller::createContent(QSqlDatabase &db, const Options &options, 
                  {{QStringLiteral("c"), s(e.code)}, {QStringLiteral("n"), s(e.caption)}}, error))
             return fail();
 
-    for (const ImportMapping &m : kImportMappings)
+    for (const ImportMappingSeed &m : importMappingSeeds())
         if (!run(db,
                  QStringLiteral("INSERT INTO cfg_import (F_tablename, F_iFlag, S_Field, F_FieldName, F_Field) "
                                 "VALUES (:t, 1, :f, :c, :x)"),

@@ -7,7 +7,9 @@
 
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "masterdata/importkind.h"
 #include "masterdata/tdlggoodxz.h"
+#include "masterdata/tfrmexcelimport.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 #include "widgets/gridresultmodel.h"
@@ -117,6 +119,13 @@ void GoodsDocumentWindow::buildPanels()
     m_barcodeToggle = toggle;
     connect(toggle, &QToolButton::toggled, this, &GoodsDocumentWindow::barcodeToggled);
     bottomLayout()->insertWidget(0, toggle);
+    auto *excel = new QToolButton(bottomPanel());
+    excel->setObjectName(QStringLiteral("sbExcel"));
+    excel->setText(QStringLiteral("Excel导入"));
+    excel->setFocusPolicy(Qt::NoFocus);
+    m_excelButton = excel;
+    connect(excel, &QToolButton::clicked, this, &GoodsDocumentWindow::openExcelImport);
+    bottomLayout()->insertWidget(1, excel);
     addAuditDateBox();
 }
 
@@ -179,6 +188,7 @@ void GoodsDocumentWindow::modeChanged()
 {
     const bool editing = mode() != Mode::Browse;
     m_barcodePanel->setVisible(editing && m_barcodeToggle->isChecked());
+    m_excelButton->setEnabled(editing);
 }
 
 void GoodsDocumentWindow::barcodeToggled(bool down)
@@ -228,6 +238,23 @@ void GoodsDocumentWindow::openGoodsDialog()
     TDlgGoodXz dlg(this);
     DispFormPos(&dlg, 1);
     dlg.Add(this);
+}
+
+void GoodsDocumentWindow::openExcelImport()
+{
+    if (mode() == Mode::Browse)
+        return;
+    lineGrid()->commitEdit();
+    int kind = ImportKind::ReceiptLines;
+    if (kindInfo().kind == DocKind::Return)
+        kind = ImportKind::ReturnLines;
+    else if (kindInfo().kind == DocKind::Order)
+        kind = ImportKind::OrderLines;
+    TfrmExcelImport wizard(this);
+    DispFormPos(&wizard, 1);
+    wizard.setKind(kind);
+    wizard.setLineTarget(this);
+    wizard.Run(ImportKind::targetTable(kind));
 }
 
 // ---- printing

@@ -49,6 +49,8 @@ public:
     void openGoodsDialog();
     // Enter in the barcode box.
     void barcodeEntered();
+    // "Excel导入": lines from a workbook through the import wizard (new and edit mode).
+    void openExcelImport();
 
     // GoodsLineTarget
     int documentKind() const override;
@@ -91,6 +93,7 @@ private:
     QLineEdit *m_barcode;
     QDoubleSpinBox *m_quantity;
     QAbstractButton *m_barcodeToggle;
+    QAbstractButton *m_excelButton;
     QMenu *m_printMenu;
     QMenu *m_designMenu;
     QList<QAction *> m_printActions;

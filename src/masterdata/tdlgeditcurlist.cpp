@@ -1,5 +1,6 @@
 #include "tdlgeditcurlist.h"
 
+#include "platform/dialogscript.h"
 #include "platform/dispformpos.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,12 @@ QString TDLGeditCurList::enteredText() const
 
 QString TDLGeditCurList::Execute(QWidget *parent)
 {
+    // Tests answer the dialog in advance.
+    if (DialogScript *script = DialogScript::current()) {
+        const DialogScript::Answer a =
+            script->takeText(QStringLiteral("批量修改当前列"), QStringLiteral("请输入要填写的字段值："));
+        return a.accepted ? a.fileName : QString();
+    }
     TDLGeditCurList dlg(parent);
     DispFormPos(&dlg, 1);
     dlg.exec();

@@ -1,12 +1,12 @@
 #include "inifile.h"
 
+#include "gbktext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <iconv.h>
 
 #include <cstring>
 
@@ -14,40 +14,6 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ReadUser | QFileDevice::WriteUser;
-
-// Decodes one line as GBK; false when a byte sequence is not GBK (it becomes U+FFFD).
-bool decodeGbk(const QByteArray &bytes, QString *text)
-{
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        *text = QString::fromLatin1(bytes);
-        return false;
-    }
-    QByteArray in = bytes;
-    QByteArray out(in.size() * 3 + 16, '\0');
-    char *inp = in.data();
-    size_t inLeft = static_cast<size_t>(in.size());
-    char *outp = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    bool ok = true;
-    while (inLeft > 0) {
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) {
-            // Not GBK here: mark the spot and go on after the byte.
-            ok = false;
-            ++inp;
-            --inLeft;
-            if (outLeft >= 3) {
-                std::memcpy(outp, "\xEF\xBF\xBD", 3);
-                outp += 3;
-                outLeft -= 3;
-            }
-        }
-    }
-    iconv_close(cd);
-    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
-    *text = QString::fromUtf8(out);
-    return ok;
-}
 
 enum class Encoding { PerLine, Utf16LE, Utf16BE };
 
@@ -114,7 +80,7 @@ QList<IniFile::DecodedLine> IniFile::decodeLines(const QByteArray &input)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         d.text = utf8.decode(line);
         if (utf8.hasError())
-            d.ok = decodeGbk(line, &d.text);
+            d.ok = GbkText::decode(line, &d.text);
         if (line.contains('\0'))
             d.ok = false;
         if (!d.ok)

@@ -324,13 +324,18 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
                     Biff::u16(b, quint16(r));
                     Biff::u16(b, quint16(c));
                     if (r == 0) {
+                        if (table.title(c).isEmpty())
+                            continue;
                         Biff::u16(b, 16);
                         Biff::u32(b, quint32(sst.add(table.title(c))));
                         sheet.record(0x00FD, b);
                         continue;
                     }
                     const SpreadsheetCell cell = SpreadsheetCell::from(table, first + r - 1, c, false);
-                    if (cell.kind == SpreadsheetCell::Kind::Empty)
+                    // An empty text is written as no cell: readers of the format choke on
+                    // a shared string of no characters.
+                    if (cell.kind == SpreadsheetCell::Kind::Empty
+                        || (cell.kind == SpreadsheetCell::Kind::Text && cell.text.isEmpty()))
                         continue;
                     Biff::u16(b, quint16(formats.xfFor(cell.format)));
                     if (cell.kind == SpreadsheetCell::Kind::Number) {

@@ -4,17 +4,24 @@
 
 #include "app/commandtable.h"
 #include "app/tfrmmain.h"
+#include "masterdata/importkind.h"
 #include "masterdata/tfrmcltman.h"
+#include "masterdata/tfrmexcelimport.h"
 #include "masterdata/tfrmgoodgl.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
-// The main-window commands 202 (供货厂商管理) and 203 (货品资料管理).
+// The main-window commands 202 (供货厂商管理) and 203 (货品资料管理), and the Excel imports 106
+// (导入货品资料) and 107 (导入供应厂商).
 class TestSupplierGoodsCommands : public QObject
 {
     Q_OBJECT
@@ -69,6 +76,51 @@ private slots:
         auto *goods = qobject_cast<TFrmGoodGl *>(Mdi::findOpen(TFrmGoodGl::staticMetaObject, main.mdiArea()));
         QVERIFY(goods);
         QCOMPARE(goods->windowTitle(), QStringLiteral("货品资料管理"));
+    }
+
+    void importCommandsOpenTheWizard_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("goods") << 106 << QStringLiteral("导入货品资料") << int(ImportKind::Goods);
+        QTest::newRow("suppliers") << 107 << QStringLiteral("导入供应厂商") << int(ImportKind::Suppliers);
+    }
+    void importCommandsOpenTheWizard()
+    {
+        REQUIRE_TEST_DB(t);
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(int, kind);
+        MessageScript msgs;
+        QTemporaryDir dir;
+        ShellFixture::resetSession(dir.path());
+        TFrmMain main;
+        QVERIFY(ShellFixture::loginDirect(t.dm(), "000", &main));
+        main.show();
+        QVERIFY(SupplierGoodsFixture::addCode(t.dm(), "depot", "一号仓"));
+        QVERIFY(main.command(code));
+        QCOMPARE(main.command(code)->text(), caption);
+        int shownKind = -1;
+        QString sample;
+        QString title;
+        int depots = -1;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TfrmExcelImport *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            shownKind = w->kind();
+            title = w->windowTitle();
+            sample = w->findChild<QLineEdit *>(QStringLiteral("edtSample"))->text();
+            depots = w->depotBox()->count();
+            w->reject();
+        });
+        main.command(code)->trigger();
+        QCOMPARE(shownKind, kind);
+        QCOMPARE(title, QStringLiteral("Excel 数据导入"));
+        QVERIFY2(sample.endsWith(ImportKind::sampleFile(kind)), qPrintable(sample));
+        // The opening-stock depots are listed for the goods import only.
+        QCOMPARE(depots, kind == ImportKind::Goods ? 1 : 0);
     }
 };
 
