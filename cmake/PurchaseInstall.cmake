@@ -19,7 +19,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # Every program and shared library defined below src/ and tools/ is installed, so that a new
 # tool needs no rule of its own; tests, benchmarks and fuzzers live elsewhere and stay out.
-# A program with a page docs/man/<name>.1 gets it installed as well.
+# A program with a page docs/man/<name>.1 gets it installed as well; a target with the property
+# PM_BUILD_ONLY set stays out, one with PM_HELPER goes to the private library folder.
 set(pm_man_pages)
 function(pm_install_folder dir)
   set(pages ${pm_man_pages})
@@ -30,7 +31,14 @@ function(pm_install_folder dir)
       # Installed code resolves its symbols at load time, so the relocations can be read-only.
       target_link_options(${t} PRIVATE "LINKER:-z,relro,-z,now")
     endif()
-    if(type STREQUAL "EXECUTABLE")
+    get_target_property(build_only ${t} PM_BUILD_ONLY)
+    get_target_property(helper ${t} PM_HELPER)
+    if(build_only)
+      # A program that only serves the build (writing generated files) is not shipped.
+    elseif(helper)
+      # A helper the program runs lives with the private libraries (FileLocations::helperProgram).
+      install(TARGETS ${t} RUNTIME DESTINATION ${PM_INSTALL_LIBDIR})
+    elseif(type STREQUAL "EXECUTABLE")
       install(TARGETS ${t} RUNTIME DESTINATION bin)
       get_target_property(out ${t} OUTPUT_NAME)
       if(NOT out)

@@ -1,5 +1,7 @@
 #include "xlsworkbookreader.h"
 
+#include "platform/filelocations.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QCoreApplication>
@@ -197,7 +199,7 @@ bool XlsWorkbookReader::readIsolated(const QString &fileName, Workbook *book, QS
         book->sheets.clear();
         return false;
     };
-    const QString helper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xlsreader"));
+    const QString helper = FileLocations::current().helperProgram(QStringLiteral("xlsreader"));
     if (!QFileInfo::exists(helper))
         return fail(QStringLiteral("缺少读取程序 xlsreader，无法读取 .xls 工作簿"));
     QProcess process;

@@ -52,6 +52,14 @@ QString FileLocations::helpIndexFile() const { return QDir(m_sharedDir).filePath
 
 QString FileLocations::samplesDir() const { return QDir(m_sharedDir).filePath(QStringLiteral("samples")); }
 
+QString FileLocations::helperProgram(const QString &name) const
+{
+    const QDir bin(m_programDir);
+    if (m_installedTree)
+        return QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../" PM_HELPER_DIR "/") + name));
+    return bin.filePath(name);
+}
+
 bool FileLocations::makeUserDirs(QString *error) const
 {
     for (const QString &dir : {m_configDir, m_dataDir}) {

@@ -52,6 +52,9 @@ public:
     // The help pages' start page and the sample workbooks of the import wizard.
     QString helpIndexFile() const;
     QString samplesDir() const;
+    // A helper program the program runs (beside the executable in a portable copy, in the
+    // program's private library folder of an installed tree).
+    QString helperProgram(const QString &name) const;
 
     // Makes the configuration and data folders when missing; false (with the reason) when one
     // cannot be made.

@@ -75,6 +75,14 @@ private slots:
         QCOMPARE(l.userTemplateDir(), data + "/Qr");
         QCOMPARE(l.helpIndexFile(), m_root.filePath(shared) + "/docs/help/index.html");
         QCOMPARE(l.samplesDir(), m_root.filePath(shared) + "/samples");
+        // Helper programs live with the private libraries of an installed tree, beside the
+        // program otherwise.
+        const QString helper = l.helperProgram("xlsreader");
+        if (l.isInstalledTree())
+            QVERIFY2(helper.startsWith(m_root.filePath("usr/lib/")) && helper.endsWith("/purchase/xlsreader"),
+                     qPrintable(helper));
+        else
+            QCOMPARE(helper, program + "/xlsreader");
         // In a portable copy the user's templates and the shipped ones are the same folder.
         QCOMPARE(l.userTemplateDir() == l.installedTemplateDir(), portable);
 

@@ -20,15 +20,20 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 # The layers' libraries in a folder of their own: lib/<multiarch triplet>/purchase or lib/purchase.
 libdir=$(cd "$prefix" && find lib -name libapp.so -printf '%h\n')
 [[ "$libdir" == lib*/purchase ]] || fail "private libraries in '$libdir'"
-for f in bin/purchase bin/dbinstall bin/dblink "$libdir/libapp.so" "$libdir/libplatform.so" \
+for f in bin/purchase bin/dbinstall bin/dblink bin/purchase-report "$libdir/xlsreader" "$libdir/libapp.so" "$libdir/libplatform.so" \
          share/purchase/Qr/frCaigouInDept.xml share/purchase/docs/help/index.html \
          share/applications/org.quenvar.purchase.desktop share/metainfo/org.quenvar.purchase.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.quenvar.purchase.svg share/man/man1/purchase.1.gz \
-         share/man/man1/dbinstall.1.gz share/man/man1/dblink.1.gz share/doc/purchase/copyright; do
+         share/man/man1/dbinstall.1.gz share/man/man1/dblink.1.gz share/man/man1/purchase-report.1.gz \
+         share/purchase/samples/sample1.xls share/doc/purchase/copyright; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 # Nothing of the build (tests, benchmarks, build paths) comes along.
 [ ! -e "$prefix/bin/tst_filelocations" ] || fail "a test program was installed"
+[ ! -e "$prefix/bin/samplebooks" ] || fail "a build-only program was installed"
+[ ! -e "$prefix/bin/xlsreader" ] || fail "the workbook helper was installed as a user command"
+# The helper finds the private libraries from its own folder.
+ldd "$prefix/$libdir/xlsreader" | grep -q "$prefix/$libdir/libdata.so" || fail "xlsreader does not find its libraries"
 if readelf -d "$prefix/bin/purchase" | grep -E 'R(UN)?PATH' | grep -q "$build"; then fail "the program's RUNPATH names the build folder"; fi
 chmod -R a-w "$prefix"
 find "$prefix" -newer "$work/install.log" -print >/dev/null   # the tree as installed
