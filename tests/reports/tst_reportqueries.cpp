@@ -13,7 +13,13 @@
 #include "support/testdatabase.h"
 #include "widgets/gridresultmodel.h"
 
+#include <QColor>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -232,6 +238,88 @@ private slots:
         run("TfrmKPcaigouDetailTJ", {{"edtCGDcode", "0402"}}, matching);
         QCOMPARE(matching.rowCount(), 1);
         QCOMPARE(matching.value(0, "F_code").toString(), QString("CKP20240406001"));
+    }
+
+    // Supply statistics: returns lower the received figures; a goods whose returns cancel its
+    // receipts shows net 0 in red, the detail shows return lines negative and red.
+    void supplyReturnsAndRedRows()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        db.dm().exec("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_Depot, F_EmpName,"
+                     " F_Amount, F_TotalPrice, F_CheckFlag) values ('CTD20240320001', -1, -1, '2024-03-20', '2024-03-20',"
+                     " '华东电子', '一号仓库', '张三', 8, 800, 1)");
+        db.dm().exec("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price, F_Rate,"
+                     " F_TotalPrice) values ('CTD20240320001', 'G001', '螺丝', '五金|紧固件', 'M6', '个', 8, 100, 1, 800)");
+        const auto run = [&](const QString &window, GridResultModel &model) {
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QVERIFY(d);
+            FilterValues v = FilterValues::defaults(d->filters);
+            v.set("dtpFromDate", QDate());
+            v.set("dtpToDate", QDate());
+            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        };
+        for (const QString window : {"TFrmGYScaigouTotalTj", "TFrmHPcaigouTotalTj"}) {
+            GridResultModel summary;
+            run(window, summary);
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QStringList red;
+            for (int r = 0; r < summary.rowCount(); ++r) {
+                if (d->rowStyle(summary, r, r).text == QColor(Qt::red))
+                    red << summary.value(r, "F_goodcode").toString();
+            }
+            QCOMPARE(red, QStringList{"G001"});
+            QCOMPARE(summary.value(0, "F_enter").toDouble(), 10.0);
+            QCOMPARE(summary.value(0, "F_out").toDouble(), 10.0);
+            QCOMPARE(summary.value(0, "F_outPrice").toDouble(), 1000.0);
+            QCOMPARE(summary.value(0, "F_end").toDouble(), 0.0);
+            QCOMPARE(summary.value(0, "F_endPrice").toDouble(), 0.0);
+        }
+        GridResultModel detail;
+        run("TfrmGYScaigouDetailTJ", detail);
+        const ReportDescriptor *d = ReportCatalogue::find("TfrmGYScaigouDetailTJ");
+        QStringList red;
+        for (int r = 0; r < detail.rowCount(); ++r)
+            if (d->rowStyle(detail, r, r).text == QColor(Qt::red))
+                red << detail.value(r, "F_Code").toString() + ":" + QString::number(detail.value(r, "F_Amount").toDouble());
+        QCOMPARE(red, (QStringList{"CTD20240310001:-2", "CTD20240320001:-8"}));
+    }
+
+    // Two clients running the same statistics at once with different filters each select the
+    // rows of their own run: the scratch table belongs to each connection.
+    void twoClientsAtOnce()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        QTemporaryDir cfg;
+        db.writeConfig(cfg.path());
+        const QStringList suppliers{"华东", "华南"};
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (const QString &s : suppliers) {
+            clients.push_back(std::make_unique<QProcess>());
+            clients.back()->start(QCoreApplication::applicationDirPath() + "/report_step_client",
+                                  {cfg.path(), "TFrmGYScaigouTotalTj", "dtpFromDate=off", "dtpToDate=off", "cbeClient=" + s});
+        }
+        // Both build before either selects.
+        for (const auto &p : clients) {
+            QVERIFY(p->waitForStarted(30000));
+            while (!p->canReadLine())
+                QVERIFY2(p->waitForReadyRead(60000), qPrintable(p->readAllStandardError()));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("built"));
+        }
+        for (const auto &p : clients)
+            p->write("go\n");
+        QStringList outputs;
+        for (const auto &p : clients) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            outputs << QString::fromUtf8(p->readAllStandardOutput());
+        }
+        QVERIFY2(outputs.at(0).startsWith("华东电子|G001|") && outputs.at(0).count('\n') == 2, qPrintable(outputs.at(0)));
+        QVERIFY2(outputs.at(1).startsWith("华南五金|G002|") && outputs.at(1).count('\n') == 2, qPrintable(outputs.at(1)));
     }
 
     // The field names of a select as the program spells them.
