@@ -2,6 +2,8 @@
 
 #include "documentqueryparts.h"
 
+#include "widgets/datagrid.h"
+
 namespace InvoicePaymentParts {
 
 namespace {
@@ -68,6 +70,17 @@ FilterSpec groupingChoice(const QStringList &items)
     FilterSpec f = FilterSpec::valueOnly(QStringLiteral("RadioGroup1"), QString(), FilterSpec::Kind::Radio);
     f.items = items;
     return f;
+}
+
+void addGroupingRules(ReportDescriptor &d, const QStringList &items)
+{
+    const auto chosen = [items](const FilterValues &v) { return items.value(v.index(QStringLiteral("RadioGroup1"))); };
+    d.memoCaption = chosen;
+    d.adjustGrid = [chosen](DataGrid &grid, const FilterValues &v) {
+        const int column = grid.findColumn(QStringLiteral("F_name"));
+        if (column >= 0)
+            grid.editColumn(column, [caption = chosen(v)](GridColumn &c) { c.caption = caption; });
+    };
 }
 
 ReportQuery summaryQuery(const ReportInput &in, const QStringList &groupColumns, const QString &amount,

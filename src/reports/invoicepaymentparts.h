@@ -17,6 +17,8 @@ QList<FilterSpec> paymentFilters(Shape shape);
 
 // The grouping radio group "RadioGroup1" of a summary, its first item chosen.
 FilterSpec groupingChoice(const QStringList &items);
+// The first column (F_name) titled with the chosen item, and memoCaption the same text.
+void addGroupingRules(ReportDescriptor &d, const QStringList &items);
 
 // "select coalesce(G,'') as F_name, sum(m.<amount>) as <amount>, sum(m.F_totalPrice) as
 // F_totalprice from <table> as m where (F_flag = -1) <filters> group by coalesce(G,'')": rows

@@ -34,6 +34,7 @@ ReportDescriptor make()
     d.columns = {groupColumn(kGroupItems.first()),
                  DocumentQueryParts::sumColumn(QStringLiteral("F_KPprice"), QStringLiteral("开票金额")),
                  DocumentQueryParts::sumColumn(QStringLiteral("F_totalprice"), QStringLiteral("采购金额"))};
+    addGroupingRules(d, kGroupItems);
     d.query = buildQuery;
     return d;
 }
