@@ -25,6 +25,10 @@
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmgyscaigoudetailtj.h"
+#include "reports/tfrmgyscaigoutotaltj.h"
+#include "reports/tfrmhpcaigoudetailtj.h"
+#include "reports/tfrmhpcaigoutotaltj.h"
 #include "reports/tfrmincaigouddcx.h"
 #include "reports/tfrmincaigoudeptcx.h"
 #include "reports/tfrmkpcaigoucx.h"
@@ -158,6 +162,14 @@ private slots:
         QTest::newRow("orders") << Factory([] { return new TfrmInCaiGouDdCx; }) << "采购订单查询" << "输出" << 3;
         QTest::newRow("invoices") << Factory([] { return new TfrmKPcaigouCX; }) << "采购开票查询" << "导出" << 2;
         QTest::newRow("payments") << Factory([] { return new TfrmFkCaigouCX; }) << "采购付款单查询" << "导出" << 2;
+        QTest::newRow("invoice summary") << Factory([] { return new TfrmKPcaigouTotalTJ; }) << "采购开票汇总统计" << "导出" << 2;
+        QTest::newRow("invoice detail") << Factory([] { return new TfrmKPcaigouDetailTJ; }) << "采购开票明细统计" << "导出" << 3;
+        QTest::newRow("payment summary") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << "采购付款汇总统计" << "导出" << 2;
+        QTest::newRow("payment detail") << Factory([] { return new TfrmFKcaigouDetailTJ; }) << "采购付款明细统计" << "导出" << 2;
+        QTest::newRow("supplier supply") << Factory([] { return new TFrmGYScaigouTotalTj; }) << "供应商供货汇总统计" << "导出" << 4;
+        QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "供应商供货明细统计" << "导出" << 5;
+        QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "货品采购汇总统计" << "导出" << 3;
+        QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "货品采购明细统计" << "导出" << 5;
     }
 
     // Opened: the first of the month and today, both ticked, an empty grid, the result buttons
@@ -337,6 +349,10 @@ private slots:
         QTest::newRow("invoice detail") << Factory([] { return new TfrmKPcaigouDetailTJ; }) << "frKPcaigouDetailTJ" << "frKPcaigouDetailTJ";
         QTest::newRow("payment summary") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << "frFKcaigouTotalTJ" << "frFKcaigouTotalTJ";
         QTest::newRow("payment detail") << Factory([] { return new TfrmFKcaigouDetailTJ; }) << "frFKcaigouDetailTJ" << "frFKcaigouDetailTJ";
+        QTest::newRow("supplier supply") << Factory([] { return new TFrmGYScaigouTotalTj; }) << "frGYScaigouTotalTJ" << "frGYScaigouTotalTJ1";
+        QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "frGYScaigouDetailTJ" << "frGYScaigouDetailTJ1";
+        QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "frHPcaigouTotalTJ" << "frHPcaigouTotalTJ1";
+        QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "frHPcaigouDetailTJ" << "frHPcaigouDetailTJ1";
     }
     void printAndDesign()
     {
