@@ -25,9 +25,17 @@
 #include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
 #include "reports/tfrmfkcaigoucx.h"
+#include "reports/tfrmfkcaigoudetailtj.h"
+#include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmgyscaigoudetailtj.h"
+#include "reports/tfrmgyscaigoutotaltj.h"
+#include "reports/tfrmhpcaigoudetailtj.h"
+#include "reports/tfrmhpcaigoutotaltj.h"
 #include "reports/tfrmincaigouddcx.h"
 #include "reports/tfrmincaigoudeptcx.h"
 #include "reports/tfrmkpcaigoucx.h"
+#include "reports/tfrmkpcaigoudetailtj.h"
+#include "reports/tfrmkpcaigoutotaltj.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -103,6 +111,14 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmInCaiGouDeptCX>(307, "采购管理", "采购单据查询"),
         Commands::mdi<TfrmFkCaigouCX>(308, "采购管理", "采购付款查询"),
         Commands::mdi<TfrmKPcaigouCX>(309, "采购管理", "采购开票查询"),
+        Commands::mdi<TFrmGYScaigouTotalTj>(403, "报表中心", "供应厂商供货汇总"),
+        Commands::mdi<TfrmGYScaigouDetailTJ>(404, "报表中心", "供应厂商供货明细"),
+        Commands::mdi<TFrmHPcaigouTotalTj>(405, "报表中心", "货品采购汇总统计"),
+        Commands::mdi<TfrmHPcaigouDetailTJ>(406, "报表中心", "货品采购明细统计"),
+        Commands::mdi<TfrmKPcaigouTotalTJ>(407, "报表中心", "采购开票汇总统计"),
+        Commands::mdi<TfrmKPcaigouDetailTJ>(408, "报表中心", "采购开票明细统计"),
+        Commands::mdi<TfrmFKcaigouTotalTJ>(409, "报表中心", "采购付款汇总统计"),
+        Commands::mdi<TfrmFKcaigouDetailTJ>(410, "报表中心", "采购付款明细统计"),
     };
     return rows;
 }

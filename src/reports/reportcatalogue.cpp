@@ -1,9 +1,17 @@
 #include "reportcatalogue.h"
 
 #include "tfrmfkcaigoucx.h"
+#include "tfrmfkcaigoudetailtj.h"
+#include "tfrmfkcaigoutotaltj.h"
+#include "tfrmgyscaigoudetailtj.h"
+#include "tfrmgyscaigoutotaltj.h"
+#include "tfrmhpcaigoudetailtj.h"
+#include "tfrmhpcaigoutotaltj.h"
 #include "tfrmincaigouddcx.h"
 #include "tfrmincaigoudeptcx.h"
 #include "tfrmkpcaigoucx.h"
+#include "tfrmkpcaigoudetailtj.h"
+#include "tfrmkpcaigoutotaltj.h"
 
 namespace ReportCatalogue {
 
@@ -14,6 +22,14 @@ const QList<const ReportDescriptor *> &all()
         &TfrmInCaiGouDdCx::descriptor(),
         &TfrmKPcaigouCX::descriptor(),
         &TfrmFkCaigouCX::descriptor(),
+        &TFrmGYScaigouTotalTj::descriptor(),
+        &TfrmGYScaigouDetailTJ::descriptor(),
+        &TFrmHPcaigouTotalTj::descriptor(),
+        &TfrmHPcaigouDetailTJ::descriptor(),
+        &TfrmKPcaigouTotalTJ::descriptor(),
+        &TfrmKPcaigouDetailTJ::descriptor(),
+        &TfrmFKcaigouTotalTJ::descriptor(),
+        &TfrmFKcaigouDetailTJ::descriptor(),
     };
     return reports;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class DataGrid;
 class GridDataModel;
 struct ReportDescriptor;
 
@@ -69,6 +70,11 @@ struct ReportDescriptor {
     std::function<ReportQuery(const ReportInput &)> query;
     // Row colours; viewRow is the row's place in the order shown (0-based).
     std::function<GridRowStyle(const GridDataModel &, int sourceRow, int viewRow)> rowStyle;
+    // Display that follows the filter values (a grouping choice retitling its column): applied
+    // after the grid is prepared for a headless run, and by a window when the values change.
+    std::function<void(DataGrid &, const FilterValues &)> adjustGrid;
+    // The print's memoCaption for the filter values; empty function: the report has none.
+    std::function<QString(const FilterValues &)> memoCaption;
     // The document behind a row (double-click); nothing for rows that open nothing.
     std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
 

@@ -175,6 +175,8 @@ bool run(TdmData &dm, const Request &request, QString *error)
     DataGrid grid;
     grid.setSourceModel(&model);
     ReportGrid::prepare(&grid, report);
+    if (report.adjustGrid)
+        report.adjustGrid(grid, request.values);
 
     const ReportInput input{report, request.values, DepotFilter::fromSession()};
     const ReportQuery query = report.query(input);
@@ -206,7 +208,9 @@ bool run(TdmData &dm, const Request &request, QString *error)
         job.master = std::make_shared<GridReportSource>(&grid);
         const QDate from = request.values.date(QStringLiteral("dtpFromDate"));
         const QDate to = request.values.date(QStringLiteral("dtpToDate"));
-        job.values = [from, to](const QString &name) -> std::optional<QVariant> {
+        job.values = [from, to, &report, &request](const QString &name) -> std::optional<QVariant> {
+            if (name == QLatin1String("memoCaption") && report.memoCaption)
+                return report.memoCaption(request.values);
             if (name == QLatin1String("memoDate"))
                 return PeriodCaption(from, from.isValid(), to, to.isValid());
             if (name == QLatin1String("sCurKHname"))

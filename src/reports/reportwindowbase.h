@@ -119,7 +119,10 @@ protected:
     ReportWindowBase(const ReportDescriptor &report, QWidget *parent = nullptr);
 
     // memoCaption of the print (the summary windows with a grouping choice answer it).
-    virtual std::optional<QString> memoCaption() const { return std::nullopt; }
+    virtual std::optional<QString> memoCaption() const
+    {
+        return m_report.memoCaption ? std::optional<QString>(m_report.memoCaption(filterValues())) : std::nullopt;
+    }
     // The input of a run; a window may adjust it.
     virtual ReportInput input() const;
 

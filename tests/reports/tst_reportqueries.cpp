@@ -13,7 +13,13 @@
 #include "support/testdatabase.h"
 #include "widgets/gridresultmodel.h"
 
+#include <QColor>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,13 +71,24 @@ private slots:
         const DepotFilter depots(true, {QStringLiteral("一号仓库"), QStringLiteral("O'Brien%")});
         const ReportQuery plain = d->query(ReportInput{*d, allSet(*d, QStringLiteral("abc")), depots});
         const ReportQuery odd = d->query(ReportInput{*d, allSet(*d, QStringLiteral("a'b%c_d\\e")), depots});
-        QCOMPARE(odd.select.sql, plain.select.sql);
-        QVERIFY(!odd.select.sql.contains(QLatin1Char('\'') + QStringLiteral("a'")));
-        QCOMPARE(Sql::placeholders(odd.select.sql), paramNames(odd.select.params));
-        // The typed characters stand for themselves inside the LIKE patterns.
+        // The steps that fill a scratch table and the final select alike.
+        QCOMPARE(odd.steps.size(), plain.steps.size());
+        QList<SqlStatement> oddStatements{odd.select};
+        QList<SqlStatement> plainStatements{plain.select};
+        for (qsizetype i = 0; i < odd.steps.size(); ++i) {
+            oddStatements << odd.steps.at(i).statement;
+            plainStatements << plain.steps.at(i).statement;
+        }
         bool escaped = false;
-        for (const auto &p : odd.select.params)
-            escaped = escaped || p.second.toString().contains(QStringLiteral("a'b\\%c\\_d\\\\e"));
+        for (qsizetype i = 0; i < oddStatements.size(); ++i) {
+            const SqlStatement &st = oddStatements.at(i);
+            QCOMPARE(st.sql, plainStatements.at(i).sql);
+            QVERIFY(!st.sql.contains(QLatin1Char('\'') + QStringLiteral("a'")));
+            QCOMPARE(Sql::placeholders(st.sql), paramNames(st.params));
+            // The typed characters stand for themselves inside the LIKE patterns.
+            for (const auto &p : st.params)
+                escaped = escaped || p.second.toString().contains(QStringLiteral("a'b\\%c\\_d\\\\e"));
+        }
         QVERIFY(escaped);
     }
 
@@ -156,6 +173,153 @@ private slots:
         QCOMPARE(model.value(0, "F_yiWg").toDouble(), 10.0);
         QCOMPARE(model.value(0, "F_yiTH").toDouble(), 2.0);
         QCOMPARE(model.value(0, "F_weiWg").toDouble(), 2.0);
+    }
+
+    // Invoice statistics beyond the fixture: invoices without a kind (null or empty) form one
+    // group with an empty name; an invoice without lines is listed once in the detail with
+    // empty line columns; the purchase-number filter keeps whole invoices in the summary and
+    // only the matching lines in the detail.
+    void invoiceStatisticsEdges()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        const QString insert = "insert into KPdepotM (F_Code, F_Flag, F_MakeDate, F_date, F_CLTname, F_KPtype, F_KPname,"
+                               " F_KPprice, F_TotalPrice, F_CGDcode, F_CheckFlag) values (:c, -1, :d1, :d2, :s, :t, :n, :kp, :tp, :g, 0)";
+        db.dm().exec(insert, {{":c", "CKP20240501001"}, {":d1", "2024-05-01"}, {":d2", "2024-05-01"}, {":s", "华南五金"}, {":t", QVariant()},
+                              {":n", "无行发票"}, {":kp", 100}, {":tp", 100}, {":g", QVariant()}});
+        db.dm().exec(insert, {{":c", "CKP20240502001"}, {":d1", "2024-05-02"}, {":d2", "2024-05-02"}, {":s", "华南五金"}, {":t", ""},
+                              {":n", "空类型"}, {":kp", 50}, {":tp", 40}, {":g", "CGD20240305001,CGD20240402001"}});
+        db.dm().exec("insert into KPdepotD (F_Code, F_CGDcode, F_TotalPrice, F_Mem) values"
+                     " ('CKP20240502001', 'CGD20240305001', 40, '')");
+        // Not an invoice (another flag): counted nowhere.
+        db.dm().exec("insert into KPdepotM (F_Code, F_Flag, F_MakeDate, F_KPtype, F_KPprice, F_TotalPrice)"
+                     " values ('CKP20240503001', 1, '2024-05-03', '普通发票', 999, 999)");
+
+        const auto run = [&](const QString &window, const QList<QPair<QString, QVariant>> &set, GridResultModel &model) {
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QVERIFY(d);
+            FilterValues v = FilterValues::defaults(d->filters);
+            v.set("dtpFromDate", QDate());
+            v.set("dtpToDate", QDate());
+            for (const auto &p : set)
+                v.set(p.first, p.second);
+            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        };
+        GridResultModel byKind;
+        run("TfrmKPcaigouTotalTJ", {{"RadioGroup1", 2}}, byKind);
+        QStringList kinds;
+        for (int r = 0; r < byKind.rowCount(); ++r)
+            kinds << QString("%1|%2|%3").arg(byKind.value(r, "F_name").toString())
+                         .arg(byKind.value(r, "F_KPprice").toDouble()).arg(byKind.value(r, "F_totalprice").toDouble());
+        QCOMPARE(kinds, (QStringList{"|150|140", "增值税发票|800|800", "普通发票|36|36"}));
+
+        GridResultModel wholeInvoices;
+        run("TfrmKPcaigouTotalTJ", {{"edtCGDcode", "0305"}}, wholeInvoices);
+        QCOMPARE(wholeInvoices.rowCount(), 1);
+        QCOMPARE(wholeInvoices.value(0, "F_name").toString(), QString("华南五金"));
+        QCOMPARE(wholeInvoices.value(0, "F_KPprice").toDouble(), 50.0);
+
+        GridResultModel detail;
+        run("TfrmKPcaigouDetailTJ", {}, detail);
+        QStringList lines;
+        for (int r = 0; r < detail.rowCount(); ++r)
+            lines << QString("%1|%2|%3").arg(detail.value(r, "F_code").toString(),
+                                            detail.value(r, "F_CGDcode").isNull() ? QString("<null>") : detail.value(r, "F_CGDcode").toString(),
+                                            detail.value(r, "F_totalprice").isNull() ? QString("<null>")
+                                                                                     : QString::number(detail.value(r, "F_totalprice").toDouble()));
+        QCOMPARE(lines, (QStringList{"CKP20240312001|CGD20240301001|800", "CKP20240406001|CGD20240402001|36",
+                                     "CKP20240406001|<null>|0", "CKP20240501001|<null>|<null>",
+                                     "CKP20240502001|CGD20240305001|40"}));
+
+        // The header names CGD20240402001 too, but the detail looks at the lines.
+        GridResultModel matching;
+        run("TfrmKPcaigouDetailTJ", {{"edtCGDcode", "0402"}}, matching);
+        QCOMPARE(matching.rowCount(), 1);
+        QCOMPARE(matching.value(0, "F_code").toString(), QString("CKP20240406001"));
+    }
+
+    // Supply statistics: returns lower the received figures; a goods whose returns cancel its
+    // receipts shows net 0 in red, the detail shows return lines negative and red.
+    void supplyReturnsAndRedRows()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        db.dm().exec("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_Depot, F_EmpName,"
+                     " F_Amount, F_TotalPrice, F_CheckFlag) values ('CTD20240320001', -1, -1, '2024-03-20', '2024-03-20',"
+                     " '华东电子', '一号仓库', '张三', 8, 800, 1)");
+        db.dm().exec("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price, F_Rate,"
+                     " F_TotalPrice) values ('CTD20240320001', 'G001', '螺丝', '五金|紧固件', 'M6', '个', 8, 100, 1, 800)");
+        const auto run = [&](const QString &window, GridResultModel &model) {
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QVERIFY(d);
+            FilterValues v = FilterValues::defaults(d->filters);
+            v.set("dtpFromDate", QDate());
+            v.set("dtpToDate", QDate());
+            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        };
+        for (const QString window : {"TFrmGYScaigouTotalTj", "TFrmHPcaigouTotalTj"}) {
+            GridResultModel summary;
+            run(window, summary);
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QStringList red;
+            for (int r = 0; r < summary.rowCount(); ++r) {
+                if (d->rowStyle(summary, r, r).text == QColor(Qt::red))
+                    red << summary.value(r, "F_goodcode").toString();
+            }
+            QCOMPARE(red, QStringList{"G001"});
+            QCOMPARE(summary.value(0, "F_enter").toDouble(), 10.0);
+            QCOMPARE(summary.value(0, "F_out").toDouble(), 10.0);
+            QCOMPARE(summary.value(0, "F_outPrice").toDouble(), 1000.0);
+            QCOMPARE(summary.value(0, "F_end").toDouble(), 0.0);
+            QCOMPARE(summary.value(0, "F_endPrice").toDouble(), 0.0);
+        }
+        GridResultModel detail;
+        run("TfrmGYScaigouDetailTJ", detail);
+        const ReportDescriptor *d = ReportCatalogue::find("TfrmGYScaigouDetailTJ");
+        QStringList red;
+        for (int r = 0; r < detail.rowCount(); ++r)
+            if (d->rowStyle(detail, r, r).text == QColor(Qt::red))
+                red << detail.value(r, "F_Code").toString() + ":" + QString::number(detail.value(r, "F_Amount").toDouble());
+        QCOMPARE(red, (QStringList{"CTD20240310001:-2", "CTD20240320001:-8"}));
+    }
+
+    // Two clients running the same statistics at once with different filters each select the
+    // rows of their own run: the scratch table belongs to each connection.
+    void twoClientsAtOnce()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        QTemporaryDir cfg;
+        db.writeConfig(cfg.path());
+        const QStringList suppliers{"华东", "华南"};
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (const QString &s : suppliers) {
+            clients.push_back(std::make_unique<QProcess>());
+            clients.back()->start(QCoreApplication::applicationDirPath() + "/report_step_client",
+                                  {cfg.path(), "TFrmGYScaigouTotalTj", "dtpFromDate=off", "dtpToDate=off", "cbeClient=" + s});
+        }
+        // Both build before either selects.
+        for (const auto &p : clients) {
+            QVERIFY(p->waitForStarted(30000));
+            while (!p->canReadLine())
+                QVERIFY2(p->waitForReadyRead(60000), qPrintable(p->readAllStandardError()));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("built"));
+        }
+        for (const auto &p : clients)
+            p->write("go\n");
+        QStringList outputs;
+        for (const auto &p : clients) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            outputs << QString::fromUtf8(p->readAllStandardOutput());
+        }
+        QVERIFY2(outputs.at(0).startsWith("华东电子|G001|") && outputs.at(0).count('\n') == 2, qPrintable(outputs.at(0)));
+        QVERIFY2(outputs.at(1).startsWith("华南五金|G002|") && outputs.at(1).count('\n') == 2, qPrintable(outputs.at(1)));
     }
 
     // The field names of a select as the program spells them.

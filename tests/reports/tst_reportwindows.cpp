@@ -23,15 +23,24 @@
 #include "reports/reportdocuments.h"
 #include "reports/reportheadless.h"
 #include "reports/tfrmfkcaigoucx.h"
+#include "reports/tfrmfkcaigoudetailtj.h"
+#include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmgyscaigoudetailtj.h"
+#include "reports/tfrmgyscaigoutotaltj.h"
+#include "reports/tfrmhpcaigoudetailtj.h"
+#include "reports/tfrmhpcaigoutotaltj.h"
 #include "reports/tfrmincaigouddcx.h"
 #include "reports/tfrmincaigoudeptcx.h"
 #include "reports/tfrmkpcaigoucx.h"
+#include "reports/tfrmkpcaigoudetailtj.h"
+#include "reports/tfrmkpcaigoutotaltj.h"
 #include "support/testdatabase.h"
 #include "widgets/datagrid.h"
 #include "widgets/datagridexporttable.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridviewmodel.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QPointer>
@@ -153,6 +162,14 @@ private slots:
         QTest::newRow("orders") << Factory([] { return new TfrmInCaiGouDdCx; }) << "采购订单查询" << "输出" << 3;
         QTest::newRow("invoices") << Factory([] { return new TfrmKPcaigouCX; }) << "采购开票查询" << "导出" << 2;
         QTest::newRow("payments") << Factory([] { return new TfrmFkCaigouCX; }) << "采购付款单查询" << "导出" << 2;
+        QTest::newRow("invoice summary") << Factory([] { return new TfrmKPcaigouTotalTJ; }) << "采购开票汇总统计" << "导出" << 2;
+        QTest::newRow("invoice detail") << Factory([] { return new TfrmKPcaigouDetailTJ; }) << "采购开票明细统计" << "导出" << 3;
+        QTest::newRow("payment summary") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << "采购付款汇总统计" << "导出" << 2;
+        QTest::newRow("payment detail") << Factory([] { return new TfrmFKcaigouDetailTJ; }) << "采购付款明细统计" << "导出" << 2;
+        QTest::newRow("supplier supply") << Factory([] { return new TFrmGYScaigouTotalTj; }) << "供应商供货汇总统计" << "导出" << 4;
+        QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "供应商供货明细统计" << "导出" << 5;
+        QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "货品采购汇总统计" << "导出" << 3;
+        QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "货品采购明细统计" << "导出" << 5;
     }
 
     // Opened: the first of the month and today, both ticked, an empty grid, the result buttons
@@ -328,6 +345,14 @@ private slots:
         QTest::newRow("orders") << Factory([] { return new TfrmInCaiGouDdCx; }) << "frInCaigouDDcx" << "frInCaigouDDcx1";
         QTest::newRow("invoices") << Factory([] { return new TfrmKPcaigouCX; }) << "frKPcaigouCX" << "frKPcaigouCX";
         QTest::newRow("payments") << Factory([] { return new TfrmFkCaigouCX; }) << "frFKcaigouCX" << "frFKcaigouCX";
+        QTest::newRow("invoice summary") << Factory([] { return new TfrmKPcaigouTotalTJ; }) << "frKPcaigouTotalTJ" << "frKPcaigouTotalTJ";
+        QTest::newRow("invoice detail") << Factory([] { return new TfrmKPcaigouDetailTJ; }) << "frKPcaigouDetailTJ" << "frKPcaigouDetailTJ";
+        QTest::newRow("payment summary") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << "frFKcaigouTotalTJ" << "frFKcaigouTotalTJ";
+        QTest::newRow("payment detail") << Factory([] { return new TfrmFKcaigouDetailTJ; }) << "frFKcaigouDetailTJ" << "frFKcaigouDetailTJ";
+        QTest::newRow("supplier supply") << Factory([] { return new TFrmGYScaigouTotalTj; }) << "frGYScaigouTotalTJ" << "frGYScaigouTotalTJ1";
+        QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "frGYScaigouDetailTJ" << "frGYScaigouDetailTJ1";
+        QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "frHPcaigouTotalTJ" << "frHPcaigouTotalTJ1";
+        QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "frHPcaigouDetailTJ" << "frHPcaigouDetailTJ1";
     }
     void printAndDesign()
     {
@@ -368,6 +393,59 @@ private slots:
             variables << v.name;
         QVERIFY(variables.contains("memoDate"));
         QVERIFY(variables.contains("sCurKHname"));
+    }
+
+    // The summaries group by the item chosen above the filters: choosing another item closes the
+    // result and retitles the first column; the next query groups by it and the print heads the
+    // column with the item (memoCaption).
+    void groupingChoice_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("invoices by kind") << Factory([] { return new TfrmKPcaigouTotalTJ; }) << 2 << "票据类型"
+                                          << QStringList{"增值税发票", "普通发票"};
+        QTest::newRow("invoices by employee") << Factory([] { return new TfrmKPcaigouTotalTJ; }) << 1 << "经 手 人"
+                                              << QStringList{"张三", "李四"};
+        QTest::newRow("payments by pay mode") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << 4 << "支付方式"
+                                              << QStringList{"现金", "转帐"};
+        QTest::newRow("payments by account") << Factory([] { return new TfrmFKcaigouTotalTJ; }) << 1 << "付款帐户"
+                                             << QStringList{"", "工行帐户"};
+    }
+    void groupingChoice()
+    {
+        REQUIRE_TEST_DB(db);
+        QFETCH(Factory, make);
+        QFETCH(int, item);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, groups);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        MessageScript messages;
+        std::unique_ptr<ReportWindowBase> w(make());
+        w->show();
+        QCOMPARE(w->grid()->gridColumn(0).caption, QString("供 应 商"));
+        QCOMPARE(w->grid()->titleSort(), DataGrid::TitleSort::None);
+        allPeriods(w.get());
+        QVERIFY(w->tbQueryClick());
+        QCOMPARE(w->rowCount(), 2);
+
+        w->findChild<QAbstractButton *>(QString("RadioGroup1Item%1").arg(item))->click();
+        QCOMPARE(w->rowCount(), 0);
+        QCOMPARE(w->grid()->gridColumn(0).caption, caption);
+
+        QVERIFY(w->tbQueryClick());
+        QStringList shown;
+        for (int r = 0; r < w->rowCount(); ++r)
+            shown << w->rowValue(r, "F_name").toString();
+        QCOMPARE(shown, groups);
+        ReportScript script;
+        w->tbPrintClick();
+        QCOMPARE(script.entries().size(), 1);
+        QCOMPARE(ReportFixtures::printedTexts(script.entries().at(0).report, "Head1"), QStringList{caption});
+        QCOMPARE(ReportFixtures::printedTexts(script.entries().at(0).report, "Cell1"), groups);
+        QVERIFY(messages.shown().isEmpty());
     }
 
     // Double-click opens the row's document in its window on its entry date; a return row the

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "reportwindowbase.h"
+
+// A summary whose rows are grouped by the item chosen in "RadioGroup1": choosing another item
+// closes the current result and lets the descriptor retitle the grid (adjustGrid); the next
+// "查询" groups by it. The print's memoCaption comes from the descriptor as well.
+class GroupedSummaryWindow : public ReportWindowBase
+{
+    Q_OBJECT
+protected:
+    GroupedSummaryWindow(const ReportDescriptor &report, QWidget *parent = nullptr);
+
+private:
+    void groupingChanged();
+};
