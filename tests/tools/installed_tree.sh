@@ -4,6 +4,8 @@
 # the database in the user's XDG folders.
 #   installed_tree.sh <build folder>
 set -euo pipefail
+# (Under pipefail a `... | grep -q` can fail when grep stops reading before the writer is done:
+# the checks below let grep read everything.)
 build=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/pminst.XXXXXX)
 pid=
@@ -33,8 +35,9 @@ done
 [ ! -e "$prefix/bin/samplebooks" ] || fail "a build-only program was installed"
 [ ! -e "$prefix/bin/xlsreader" ] || fail "the workbook helper was installed as a user command"
 # The helper finds the private libraries from its own folder.
-ldd "$prefix/$libdir/xlsreader" | grep -q "$prefix/$libdir/libdata.so" || fail "xlsreader does not find its libraries"
-if readelf -d "$prefix/bin/purchase" | grep -E 'R(UN)?PATH' | grep -q "$build"; then fail "the program's RUNPATH names the build folder"; fi
+ldd "$prefix/$libdir/xlsreader" >"$work/ldd.log" || fail "ldd xlsreader"
+grep -q "$prefix/$libdir/libdata.so" "$work/ldd.log" || fail "xlsreader does not find its libraries"
+if readelf -d "$prefix/bin/purchase" | grep -E 'R(UN)?PATH' | grep "$build" >/dev/null; then fail "the program's RUNPATH names the build folder"; fi
 chmod -R a-w "$prefix"
 find "$prefix" -newer "$work/install.log" -print >/dev/null   # the tree as installed
 touch "$work/stamp"
@@ -49,10 +52,10 @@ run() {
 if run ldd "$prefix/bin/purchase" | grep -E 'lib(app|data|platform)\.so' | grep -v "=> $prefix/bin/../$libdir/"; then
   fail "the installed program does not use its own libraries"
 fi
-run "$prefix/bin/purchase" --version | grep -qx "purchase [0-9.]*" || fail "purchase --version"
-run "$prefix/bin/purchase" --help | grep -q -- "--where" || fail "purchase --help"
+run "$prefix/bin/purchase" --version | grep -x "purchase [0-9.]*" >/dev/null || fail "purchase --version"
+run "$prefix/bin/purchase" --help | grep -- "--where" >/dev/null || fail "purchase --help"
 for tool in dbinstall dblink; do
-  run "$prefix/bin/$tool" --version | grep -qx "$tool [0-9.]*" || fail "$tool --version"
+  run "$prefix/bin/$tool" --version | grep -x "$tool [0-9.]*" >/dev/null || fail "$tool --version"
 done
 
 where=$(run "$prefix/bin/purchase" --where)
@@ -87,7 +90,7 @@ sleep 1
 kill -0 "$pid" 2>/dev/null || { cat "$work/run.log"; fail "the program did not wait at the login"; }
 kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 
-run "$prefix/bin/purchase" --where | grep -qx "database: $home/.local/share/purchase/doRIZuv.db" || fail "--where after the first start"
+run "$prefix/bin/purchase" --where | grep -x "database: $home/.local/share/purchase/doRIZuv.db" >/dev/null || fail "--where after the first start"
 changed=$(find "$prefix" -newer "$work/stamp" -print)
 [ -z "$changed" ] || fail "written into the installed tree: $changed"
 [ -z "$(find "$prefix" -name Config.ini -o -name '*.db' -o -name dberror.log)" ] || fail "user files in the installed tree"
