@@ -161,10 +161,7 @@ void TFrmLimitGl::buildOperatorPage()
     m_ownDepots->setObjectName(QStringLiteral("rgCKflag1"));
     m_depotBox = new QWidget(rgCKflag);
     cbeDepot = lineEdit(m_depotBox, "cbeDepot");
-    QAction *pick = cbeDepot->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cbeDepotButton"));
-    connect(pick, &QAction::triggered, this, &TFrmLimitGl::cbeDepotButtonClick);
-    PickField::attach(cbeDepot, pick);
+    connect(PickField::addButton(cbeDepot), &QAction::triggered, this, &TFrmLimitGl::cbeDepotButtonClick);
     auto *depotLay = new QHBoxLayout(m_depotBox);
     depotLay->setContentsMargins(0, 0, 0, 0);
     depotLay->addWidget(new QLabel(QStringLiteral("所属仓库："), m_depotBox));

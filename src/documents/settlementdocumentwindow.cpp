@@ -60,11 +60,8 @@ SettlementDocumentWindow::SettlementDocumentWindow(DocKind kind, const Settings 
     m_makeDate->setCalendarPopup(true);
     m_makeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_supplier = makeLineEdit(settings.supplierBox);
-    auto *pick = m_supplier->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QLatin1String(settings.supplierBox) + QStringLiteral("Button"));
-    pick->setToolTip(QStringLiteral("选择供应商"));
-    connect(pick, &QAction::triggered, this, &SettlementDocumentWindow::pickSupplier);
-    PickField::attach(m_supplier, pick);
+    connect(PickField::addButton(m_supplier, QStringLiteral("选择供应商")), &QAction::triggered, this,
+            &SettlementDocumentWindow::pickSupplier);
     m_amount = amountEdit(box, settings.amountBox);
     for (int c : {1, 3, 5})
         m_grid->setColumnStretch(c, 1);

@@ -1,5 +1,7 @@
 #include "stockdocumentheader.h"
 
+#include "tdlgcgddxz.h"
+
 #include "data/depotfilter.h"
 #include "data/tdmdata.h"
 #include "forms/pickfield.h"
@@ -47,11 +49,8 @@ StockDocumentHeader::StockDocumentHeader(QGroupBox *box, QLineEdit *codeBox, QWi
     cbbEmpName = combo("cbbEmpName");
     cbeClient = new QLineEdit(box);
     cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    auto *pick = cbeClient->addAction(box->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cbeClientButton"));
-    pick->setToolTip(QStringLiteral("选择供应商"));
-    connect(pick, &QAction::triggered, this, &StockDocumentHeader::supplierButtonClicked);
-    PickField::attach(cbeClient, pick);
+    connect(PickField::addButton(cbeClient, QStringLiteral("选择供应商")), &QAction::triggered, this,
+            &StockDocumentHeader::supplierButtonClicked);
     edtOLDcode = new QLineEdit(box);
     edtOLDcode->setObjectName(QStringLiteral("edtOLDcode"));
     Mem = new QPlainTextEdit(box);
@@ -154,11 +153,17 @@ void StockDocumentHeader::pickSupplier(QWidget *parent)
     cbeClient->setText(dlg.Select(cbeClient->text()));
 }
 
-bool StockDocumentHeader::supplierForOrders(QWidget *messageParent) const
+void StockDocumentHeader::pickOrders(QWidget *window, OrderPickTarget *target, int mode) const
 {
-    if (!supplier().isEmpty())
-        return true;
-    ShowMess(QStringLiteral("采购供应商不能为空，请选择！"), MessNotice, messageParent);
-    cbeClient->setFocus();
-    return false;
+    if (supplier().isEmpty()) {
+        ShowMess(QStringLiteral("采购供应商不能为空，请选择！"), MessNotice, window);
+        cbeClient->setFocus();
+        return;
+    }
+    TDlgCgddXz dlg(window);
+    dlg.setSupplier(supplier());
+    dlg.setMode(mode);
+    dlg.setTarget(target);
+    DispFormPos(&dlg, 1);
+    dlg.run();
 }

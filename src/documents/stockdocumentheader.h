@@ -5,6 +5,7 @@
 #include <QObject>
 
 class GridDataModel;
+class OrderPickTarget;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -35,8 +36,10 @@ public:
     QString supplier() const;
     // The supplier selection dialog of the button; the chosen name goes into the box.
     void pickSupplier(QWidget *parent);
-    // Lines from orders need the supplier: false after the message, the focus on the box.
-    bool supplierForOrders(QWidget *messageParent) const;
+    // Lines from the supplier's orders through the order picking dialog in the mode
+    // (TDlgCgddXz::ToReceipt or ToReturn), appended to the target; without a supplier only the
+    // message, with the focus on the box.
+    void pickOrders(QWidget *window, OrderPickTarget *target, int mode) const;
 
     QDateEdit *dtpMakeDate;
     QComboBox *cbbDepot;

@@ -48,11 +48,8 @@ void TDlgCgddXz::buildUi()
     edttype = new QLineEdit(this);
     edttype->setObjectName(QStringLiteral("edttype"));
     edttype->setReadOnly(true);
-    SpeedButton1 = edttype->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1 = PickField::addButton(edttype, QStringLiteral("选择货品类型"), QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("选择货品类型"));
-    PickField::attach(edttype, SpeedButton1);
     auto check = [this](const char *name, const char *caption, bool on) {
         auto *c = new QCheckBox(QString::fromUtf8(caption), this);
         c->setObjectName(QLatin1String(name));

@@ -135,11 +135,8 @@ void TFrmInCaigouDdGl::buildHeader()
     cbbEmpName = combo("cbbEmpName");
     cbeClient = new QLineEdit(box);
     cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    auto *pick = cbeClient->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cbeClientButton"));
-    pick->setToolTip(QStringLiteral("选择供应商"));
-    connect(pick, &QAction::triggered, this, &TFrmInCaigouDdGl::cbeClientButtonClick);
-    PickField::attach(cbeClient, pick);
+    connect(PickField::addButton(cbeClient, QStringLiteral("选择供应商")), &QAction::triggered, this,
+            &TFrmInCaigouDdGl::cbeClientButtonClick);
     edtOldCode = new QLineEdit(box);
     edtOldCode->setObjectName(QStringLiteral("edtOldCode"));
     Mem = new QPlainTextEdit(box);

@@ -9,7 +9,6 @@
 
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "platform/dispformpos.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
 
@@ -102,14 +101,7 @@ void TFrmInCaiGouDeptGl::actCgdExecute()
     if (mode() == Mode::Browse)
         return;
     lineGrid()->commitEdit();
-    if (!m_header->supplierForOrders(this))
-        return;
-    TDlgCgddXz dlg(this);
-    dlg.setSupplier(m_header->supplier());
-    dlg.setMode(TDlgCgddXz::ToReceipt);
-    dlg.setTarget(this);
-    DispFormPos(&dlg, 1);
-    dlg.run();
+    m_header->pickOrders(this, this, TDlgCgddXz::ToReceipt);
 }
 
 QList<std::pair<QString, QString>> TFrmInCaiGouDeptGl::orderPickLines() const

@@ -10,7 +10,6 @@
 
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "platform/dispformpos.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
 
@@ -175,14 +174,7 @@ void TFrmOutCaigouDeptGl::actBillExecute()
     if (mode() == Mode::Browse)
         return;
     lineGrid()->commitEdit();
-    if (!m_header->supplierForOrders(this))
-        return;
-    TDlgCgddXz dlg(this);
-    dlg.setSupplier(m_header->supplier());
-    dlg.setMode(TDlgCgddXz::ToReturn);
-    dlg.setTarget(this);
-    DispFormPos(&dlg, 1);
-    dlg.run();
+    m_header->pickOrders(this, this, TDlgCgddXz::ToReturn);
 }
 
 void TFrmOutCaigouDeptGl::Action1Execute()

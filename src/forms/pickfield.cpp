@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 PickField::PickField(QLineEdit *field, QAction *pick) : QObject(field), m_pick(pick)
 {
@@ -16,6 +17,17 @@ PickField::PickField(QLineEdit *field, QAction *pick) : QObject(field), m_pick(p
 PickField *PickField::attach(QLineEdit *field, QAction *pick)
 {
     return new PickField(field, pick);
+}
+
+QAction *PickField::addButton(QLineEdit *field, const QString &toolTip, const QString &objectName)
+{
+    QAction *pick = field->addAction(field->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QLineEdit::TrailingPosition);
+    pick->setObjectName(objectName.isEmpty() ? field->objectName() + QStringLiteral("Button") : objectName);
+    if (!toolTip.isEmpty())
+        pick->setToolTip(toolTip);
+    attach(field, pick);
+    return pick;
 }
 
 bool PickField::isPickKey(int key, Qt::KeyboardModifiers modifiers)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QLineEdit;
@@ -9,14 +10,16 @@ class QLineEdit;
 // as the button does, so that the keyboard reaches every picker. The button's action decides
 // (a disabled action, as in browse mode, opens nothing).
 //
-//   QAction *pick = cbeClient->addAction(icon, QLineEdit::TrailingPosition);
-//   connect(pick, &QAction::triggered, this, &TFrmX::cbeClientButtonClick);
-//   PickField::attach(cbeClient, pick);
+//   connect(PickField::addButton(cbeClient, QStringLiteral("选择供应商")), &QAction::triggered,
+//           this, &TFrmX::cbeClientButtonClick);
 class PickField : public QObject
 {
     Q_OBJECT
 public:
     static PickField *attach(QLineEdit *field, QAction *pick);
+    // Adds the pick button (named the field's object name + "Button" unless named here) inside
+    // the box and attaches the keys to it; connect its triggered() to the picker.
+    static QAction *addButton(QLineEdit *field, const QString &toolTip = {}, const QString &objectName = {});
 
     // Whether a key opens a picker (F4, Alt+Down).
     static bool isPickKey(int key, Qt::KeyboardModifiers modifiers);

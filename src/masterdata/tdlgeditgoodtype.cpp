@@ -21,11 +21,7 @@ TDlgEditGoodType::TDlgEditGoodType(QWidget *parent) : QDialog(parent), m_picker(
     edtType->setObjectName(QStringLiteral("edtType"));
     edtType->setReadOnly(true);
     edtType->setMinimumWidth(260);
-    QAction *button = edtType->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    button->setObjectName(QStringLiteral("edtTypeButton"));
-    button->setToolTip(QStringLiteral("选择商品类型"));
-    connect(button, &QAction::triggered, this, &TDlgEditGoodType::pickType);
-    PickField::attach(edtType, button);
+    connect(PickField::addButton(edtType, QStringLiteral("选择商品类型")), &QAction::triggered, this, &TDlgEditGoodType::pickType);
     auto *label = new QLabel(QStringLiteral("商品类型："), this);
     label->setBuddy(edtType);
 

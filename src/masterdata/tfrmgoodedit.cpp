@@ -89,11 +89,7 @@ void TFrmGoodEdit::buildUi()
     edtCode = line("edtCode");
     edtName = line("edtName");
     cbeType = line("cbeType");
-    QAction *typeButton = cbeType->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    typeButton->setObjectName(QStringLiteral("cbeTypeButton"));
-    typeButton->setToolTip(QStringLiteral("选择货品类型"));
-    connect(typeButton, &QAction::triggered, this, &TFrmGoodEdit::pickType);
-    PickField::attach(cbeType, typeButton);
+    connect(PickField::addButton(cbeType, QStringLiteral("选择货品类型")), &QAction::triggered, this, &TFrmGoodEdit::pickType);
     edtSpec = line("edtSpec");
     cbbUnit = combo("cbbUnit");
     edtBarCode = line("edtBarCode");

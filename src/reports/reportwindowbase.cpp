@@ -223,10 +223,8 @@ QWidget *ReportWindowBase::makeControl(const FilterSpec &f, QWidget *parent)
     case FilterSpec::Kind::Pick: {
         auto *e = new QLineEdit(parent);
         e->setMinimumWidth(110);
-        QAction *button = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-        button->setObjectName(f.name + QStringLiteral("Button"));
+        QAction *button = PickField::addButton(e, {}, f.name + QStringLiteral("Button"));
         connect(button, &QAction::triggered, this, [this, f] { pick(f); });
-        PickField::attach(e, button);
         w = e;
         break;
     }

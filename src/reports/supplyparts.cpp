@@ -175,6 +175,28 @@ QList<GridColumn> detailColumns()
     return c;
 }
 
+ReportDescriptor detailDescriptor(const QString &className, const QString &caption, int command,
+                                  const QString &layoutName, const QString &templateName)
+{
+    ReportDescriptor d;
+    d.className = className;
+    d.caption = caption;
+    d.command = command;
+    d.layoutName = layoutName;
+    d.numberProfile = 1;
+    d.templateName = templateName;
+    d.priceFreeTemplate = true;
+    d.exportName = caption;
+    d.customFieldColumns = true;
+    d.filters = filters(Window::Detail);
+    d.columns = detailColumns();
+    addDetailRules(d);
+    d.query = detailQuery;
+    // Return lines (negative quantities) in red.
+    d.rowStyle = redRows(QStringLiteral("F_Amount"), false);
+    return d;
+}
+
 void addDetailRules(ReportDescriptor &d)
 {
     d.columnRules.insert(QStringLiteral("m_flag"),

@@ -22,6 +22,10 @@ ReportQuery detailQuery(const ReportInput &in);
 QList<GridColumn> summaryColumns(bool perSupplier);
 QList<GridColumn> detailColumns();
 void addDetailRules(ReportDescriptor &d);
+// A detail window (supplier supply or goods purchase): the same filters, lines and rules under
+// its own class, caption (also the export name), command, layout and template.
+ReportDescriptor detailDescriptor(const QString &className, const QString &caption, int command,
+                                  const QString &layoutName, const QString &templateName);
 
 // Red text on the button face where the quantity in `field`, rounded to a whole number
 // (halves to even), is at most 0 (`orZero`) or below 0.
