@@ -24,9 +24,13 @@
 #include "documents/tfrmincaigoudeptgl.h"
 #include "documents/tfrmkpcaigoudeptgl.h"
 #include "documents/tfrmoutcaigoudeptgl.h"
+#include "reports/tfrmcaigougoodfx.h"
+#include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmfkchangedetailfx.h"
+#include "reports/tfrmfkchangetotalfx.h"
 #include "reports/tfrmgyscaigoudetailtj.h"
 #include "reports/tfrmgyscaigoutotaltj.h"
 #include "reports/tfrmhpcaigoudetailtj.h"
@@ -119,6 +123,10 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TfrmKPcaigouDetailTJ>(408, "报表中心", "采购开票明细统计"),
         Commands::mdi<TfrmFKcaigouTotalTJ>(409, "报表中心", "采购付款汇总统计"),
         Commands::mdi<TfrmFKcaigouDetailTJ>(410, "报表中心", "采购付款明细统计"),
+        Commands::mdi<TfrmCaigouPriceFx>(501, "采购分析", "月旬日采购分析"),
+        Commands::mdi<TfrmCaigouGoodFx>(502, "采购分析", "时间段采购分析"),
+        Commands::mdi<TfrmFkChangeTotalFx>(503, "采购分析", "应付帐款汇总分析"),
+        Commands::mdi<TfrmFkChangeDetailFx>(504, "采购分析", "应付帐款明细分析"),
     };
     return rows;
 }

@@ -1,8 +1,12 @@
 #include "reportcatalogue.h"
 
+#include "tfrmcaigougoodfx.h"
+#include "tfrmcaigoupricefx.h"
 #include "tfrmfkcaigoucx.h"
 #include "tfrmfkcaigoudetailtj.h"
 #include "tfrmfkcaigoutotaltj.h"
+#include "tfrmfkchangedetailfx.h"
+#include "tfrmfkchangetotalfx.h"
 #include "tfrmgyscaigoudetailtj.h"
 #include "tfrmgyscaigoutotaltj.h"
 #include "tfrmhpcaigoudetailtj.h"
@@ -30,6 +34,10 @@ const QList<const ReportDescriptor *> &all()
         &TfrmKPcaigouDetailTJ::descriptor(),
         &TfrmFKcaigouTotalTJ::descriptor(),
         &TfrmFKcaigouDetailTJ::descriptor(),
+        &TfrmFkChangeTotalFx::descriptor(),
+        &TfrmFkChangeDetailFx::descriptor(),
+        &TfrmCaigouPriceFx::descriptor(),
+        &TfrmCaigouGoodFx::descriptor(),
     };
     return reports;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportchartspec.h"
 #include "reportfilter.h"
 #include "reportsql.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataGrid;
@@ -77,6 +79,8 @@ struct ReportDescriptor {
     std::function<QString(const FilterValues &)> memoCaption;
     // The document behind a row (double-click); nothing for rows that open nothing.
     std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
+    // The chart of the result (the analyses); empty: the report has none.
+    std::shared_ptr<const ReportChartSpec> chart;
 
     const FilterSpec *filter(const QString &name) const;
     // The template name for the current operator (with sNoPrice where the window appends it).

@@ -69,6 +69,7 @@ FilterValues FilterValues::defaults(const QList<FilterSpec> &filters, const QDat
             break;
         case FilterSpec::Kind::Choice:
         case FilterSpec::Kind::Radio:
+        case FilterSpec::Kind::Check:
             v.set(f.name, f.defaultIndex);
             break;
         default:
@@ -107,6 +108,15 @@ bool FilterValues::setFromText(const QList<FilterSpec> &filters, const QString &
                 return false;
             }
             set(name, i);
+            return true;
+        }
+        case FilterSpec::Kind::Check: {
+            const QString t = text.trimmed();
+            if (t != QLatin1String("0") && t != QLatin1String("1")) {
+                *error = QStringLiteral("%1: \"%2\" is not 0 or 1").arg(name, text);
+                return false;
+            }
+            set(name, t.toInt());
             return true;
         }
         default:

@@ -21,7 +21,8 @@ struct FilterSpec {
         Pick,    // text box with a picker button (supplier, goods, goods type); value: QString
         Combo,   // combo box that accepts typing; value: QString
         Choice,  // drop-down list; value: item index
-        Radio    // radio group; value: item index (0 is "全部" where the group filters)
+        Radio,   // radio group; value: item index (0 is "全部" where the group filters)
+        Check    // check box captioned with the label; value: 1 ticked, 0 not
     };
     enum class Picker { None, Supplier, Goods, GoodsType };
     enum class Fill { None, AtShow, OnEnter };
@@ -39,7 +40,7 @@ struct FilterSpec {
     // or the first radio item is the usual rule, kept by the builder's fragments).
     std::function<void(ReportSqlBuilder &, const QVariant &)> fragment;
 
-    bool isIndexed() const { return kind == Kind::Choice || kind == Kind::Radio; }
+    bool isIndexed() const { return kind == Kind::Choice || kind == Kind::Radio || kind == Kind::Check; }
 
     // ---- the usual controls
     static FilterSpec dateFrom(const QString &label, const QString &column);

@@ -1,5 +1,6 @@
 #include "reportheadless.h"
 
+#include "reportchart.h"
 #include "reportdescriptor.h"
 #include "reportgrid.h"
 #include "reportrunner.h"
@@ -124,6 +125,8 @@ bool parseFormat(const QString &text, Format *format)
         *format = Format::Xls;
     else if (t == QLatin1String("pdf"))
         *format = Format::Pdf;
+    else if (t == QLatin1String("png"))
+        *format = Format::Png;
     else
         return false;
     return true;
@@ -169,6 +172,10 @@ bool run(TdmData &dm, const Request &request, QString *error)
     const ReportDescriptor &report = *request.report;
     if (!report.query) {
         *error = QStringLiteral("%1 has no query").arg(report.className);
+        return false;
+    }
+    if (request.format == Format::Png && !report.chart) {
+        *error = QStringLiteral("%1 has no chart").arg(report.className);
         return false;
     }
     GridResultModel model;
@@ -222,6 +229,10 @@ bool run(TdmData &dm, const Request &request, QString *error)
                                     return ReportService::of(dm).exportPdf(job, file, e);
                                 });
     }
+    case Format::Png:
+        return writeThroughFile(request.output, QStringLiteral("png"), error, [&report, &model](const QString &file, QString *e) {
+            return ReportChart::writePng(*report.chart, model, file, QSize(1000, 600), e);
+        });
     }
     return false;
 }

@@ -9,12 +9,13 @@ struct ReportDescriptor;
 
 // A report window's run without its window: the descriptor's query through ReportRunner, the
 // grid's columns through ReportGrid (titles, display formats, hidden columns left out), and the
-// result written as CSV, an xlsx or xls workbook, or a PDF of the window's print template.
+// result written as CSV, an xlsx or xls workbook, a PDF of the window's print template, or a PNG
+// of the window's chart (the analyses).
 // purchase-report is a thin command line around it. Needs a QApplication (any platform, e.g.
 // offscreen) and the session of the operator whose restrictions apply.
 namespace ReportHeadless {
 
-enum class Format { Csv, Xlsx, Xls, Pdf };
+enum class Format { Csv, Xlsx, Xls, Pdf, Png };
 
 struct Request {
     const ReportDescriptor *report = nullptr;
@@ -24,7 +25,7 @@ struct Request {
     bool raw = false;        // field names and stored values instead of the grid's texts
 };
 
-// Parses "csv", "xlsx", "xls", "pdf"; false for anything else.
+// Parses "csv", "xlsx", "xls", "pdf", "png"; false for anything else.
 bool parseFormat(const QString &text, Format *format);
 
 // Runs the report and writes the result. False with the reason on failure.

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -160,7 +161,7 @@ void ReportWindowBase::buildFilterPanel()
             continue;   // placed with dtpFromDate
         QWidget *control = makeControl(f, m_filterBox);
         m_controls.insert(f.name, control);
-        if (f.kind == FilterSpec::Kind::Radio) {
+        if (f.kind == FilterSpec::Kind::Radio || f.kind == FilterSpec::Kind::Check) {
             radios->addWidget(control);
             continue;
         }
@@ -260,6 +261,9 @@ QWidget *ReportWindowBase::makeControl(const FilterSpec &f, QWidget *parent)
         w = box;
         break;
     }
+    case FilterSpec::Kind::Check:
+        w = new QCheckBox(f.label, parent);
+        break;
     }
     w->setObjectName(f.name);
     return w;
@@ -347,6 +351,9 @@ FilterValues ReportWindowBase::filterValues() const
             v.set(f.name, group ? qMax(0, group->checkedId()) : 0);
             break;
         }
+        case FilterSpec::Kind::Check:
+            v.set(f.name, static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0);
+            break;
         }
     }
     return v;
@@ -381,6 +388,9 @@ void ReportWindowBase::setFilterValue(const QString &name, const QVariant &value
         if (QButtonGroup *group = w->findChild<QButtonGroup *>())
             if (QAbstractButton *b = group->button(value.toInt()))
                 b->setChecked(true);
+        break;
+    case FilterSpec::Kind::Check:
+        static_cast<QCheckBox *>(w)->setChecked(value.toInt() != 0);
         break;
     }
 }

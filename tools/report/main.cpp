@@ -1,8 +1,9 @@
 // purchase-report: runs any report window's query code without a display and writes the
-// result as the window's grid shows it (CSV, xlsx, xls) or printed through its template (PDF).
+// result as the window's grid shows it (CSV, xlsx, xls), printed through its template (PDF) or,
+// for the analyses, as the window's chart (PNG).
 //
 //   purchase-report --config FILE | --database FILE [--operator CODE] --window CLASS
-//                   [--filter NAME=VALUE]... [--format csv|xlsx|xls|pdf] [--output FILE|-] [--raw]
+//                   [--filter NAME=VALUE]... [--format csv|xlsx|xls|pdf|png] [--output FILE|-] [--raw]
 //   purchase-report --list
 //
 // Exit status: 0 done, 1 the run or the output failed, 2 a wrong argument (unknown window,
@@ -48,6 +49,8 @@ QString filterKind(const FilterSpec &f)
             items << QStringLiteral("%1=%2").arg(i).arg(f.items.at(i));
         return QStringLiteral("index: ") + items.join(QStringLiteral(", "));
     }
+    case FilterSpec::Kind::Check:
+        return QStringLiteral("0|1");
     default:
         return QStringLiteral("text");
     }
@@ -93,7 +96,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("Report window class (see --list)."), QStringLiteral("class"));
     const QCommandLineOption filter(QStringLiteral("filter"), QStringLiteral("A filter control's value, NAME=VALUE (repeatable)."),
                                     QStringLiteral("name=value"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("csv (default), xlsx, xls or pdf."), QStringLiteral("format"),
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("csv (default), xlsx, xls, pdf or png (the chart of an analysis)."), QStringLiteral("format"),
                                     QStringLiteral("csv"));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Output file, - for standard output (default)."),
                                     QStringLiteral("file"), QStringLiteral("-"));
@@ -117,7 +120,7 @@ int main(int argc, char *argv[])
     if (!request.report)
         return fail(BadArgument, QStringLiteral("unknown window \"%1\" (see --list)").arg(p.value(window)));
     if (!ReportHeadless::parseFormat(p.value(format), &request.format))
-        return fail(BadArgument, QStringLiteral("unknown format \"%1\": csv, xlsx, xls or pdf").arg(p.value(format)));
+        return fail(BadArgument, QStringLiteral("unknown format \"%1\": csv, xlsx, xls, pdf or png").arg(p.value(format)));
     request.output = p.value(output);
     request.raw = p.isSet(raw);
     request.values = FilterValues::defaults(request.report->filters);

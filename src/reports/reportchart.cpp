@@ -1,0 +1,397 @@
+#include "reportchart.h"
+
+#include "data/sqlparams.h"
+#include "platform/dialogscript.h"
+#include "platform/showmess.h"
+#include "widgets/griddatamodel.h"
+
+#include <QAction>
+#include <QHash>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDateTimeAxis>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScatterSeries>
+#include <QToolBar>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const qint64 kDayMsecs = 24LL * 60 * 60 * 1000;
+const QSize kMinimumPicture(800, 500);
+
+using TipHandler = std::function<void(int series, int point, bool state)>;
+
+QString valueText(double v)
+{
+    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// Category labels must differ from each other on the axis: a repeated label (two goods of one
+// name) gets invisible zero-width spaces so that every row keeps its own category.
+QStringList distinctLabels(const QStringList &labels)
+{
+    QStringList out;
+    QHash<QString, int> seen;
+    for (const QString &l : labels) {
+        const int n = seen.value(l, 0);
+        seen.insert(l, n + 1);
+        out << l + QString(n, QChar(0x200B));
+    }
+    return out;
+}
+
+QAbstractAxis *makeXAxis(const ReportChartSpec &spec, const ReportChartData &data)
+{
+    if (spec.xAxis == ReportChartSpec::XAxis::Dates) {
+        auto *axis = new QDateTimeAxis;
+        axis->setFormat(spec.dateFormat);
+        qint64 lo = QDateTime(QDate::currentDate(), QTime(0, 0)).toMSecsSinceEpoch();
+        qint64 hi = lo;
+        if (!data.dates.isEmpty()) {
+            lo = *std::min_element(data.dates.cbegin(), data.dates.cend());
+            hi = *std::max_element(data.dates.cbegin(), data.dates.cend());
+        }
+        axis->setRange(QDateTime::fromMSecsSinceEpoch(lo - kDayMsecs), QDateTime::fromMSecsSinceEpoch(hi + kDayMsecs));
+        axis->setTickCount(std::clamp(int(data.dates.size()) + 2, 3, 8));
+        return axis;
+    }
+    auto *axis = new QBarCategoryAxis;
+    axis->append(distinctLabels(data.labels));
+    return axis;
+}
+
+// Builds the chart of the data: axes, series, value marks; `tip` hears the hovered points.
+void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &data, const TipHandler &tip)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
+    chart->setTitle(spec.title);
+    chart->legend()->setVisible(spec.legend);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+
+    QAbstractAxis *x = makeXAxis(spec, data);
+    x->setTitleText(spec.bottomTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    QAbstractAxis *top = nullptr;
+    if (!spec.topTitle.isEmpty()) {
+        top = makeXAxis(spec, data);
+        top->setTitleText(spec.topTitle);
+        top->setLabelsVisible(false);
+        top->setGridLineVisible(false);
+        chart->addAxis(top, Qt::AlignTop);
+    }
+    auto *y = new QValueAxis;
+    y->setTitleText(spec.leftTitle);
+    double lo = 0, hi = 0;
+    for (const QList<double> &series : data.values)
+        for (double v : series) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    if (hi - lo < 1e-9)
+        hi = lo + 1;
+    const double margin = (hi - lo) * 0.1;
+    y->setRange(lo < 0 ? lo - margin : 0, hi > 0 ? hi + margin : 0);
+    y->applyNiceNumbers();
+    chart->addAxis(y, Qt::AlignLeft);
+
+    const auto attach = [&](QAbstractSeries *s) {
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+        if (top)
+            s->attachAxis(top);
+    };
+
+    QBarSeries *bars = nullptr;
+    for (int i = 0; i < spec.series.size(); ++i) {
+        const ReportChartSeries &ss = spec.series.at(i);
+        const QList<double> values = data.values.value(i);
+        if (ss.kind == ReportChartSeries::Kind::Bar) {
+            if (!bars)
+                bars = new QBarSeries;
+            auto *set = new QBarSet(ss.title);
+            set->setColor(ss.colour);
+            for (double v : values)
+                set->append(v);
+            if (ss.valueMarks)
+                bars->setLabelsVisible(true);
+            if (tip)
+                QObject::connect(set, &QBarSet::hovered, set, [tip, i](bool state, int index) { tip(i, index, state); });
+            bars->append(set);
+            continue;
+        }
+        QXYSeries *s = nullptr;
+        if (ss.kind == ReportChartSeries::Kind::Points) {
+            auto *scatter = new QScatterSeries;
+            scatter->setMarkerSize(10);
+            s = scatter;
+        } else {
+            auto *line = new QLineSeries;
+            line->setPointsVisible(true);
+            s = line;
+        }
+        s->setName(ss.title);
+        s->setColor(ss.colour);
+        s->setPointLabelsVisible(ss.valueMarks);
+        s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        s->setPointLabelsClipping(false);
+        for (int p = 0; p < values.size(); ++p) {
+            const double xv = spec.xAxis == ReportChartSpec::XAxis::Dates ? double(data.dates.value(p)) : double(p);
+            s->append(xv, values.at(p));
+        }
+        if (tip)
+            QObject::connect(s, &QXYSeries::hovered, s, [tip, i, s](const QPointF &point, bool state) {
+                // The hovered point is the series point nearest to the pointer.
+                int best = -1;
+                double distance = 0;
+                const QList<QPointF> points = s->points();
+                for (int p = 0; p < points.size(); ++p) {
+                    const double d = std::abs(points.at(p).x() - point.x());
+                    if (best < 0 || d < distance) {
+                        best = p;
+                        distance = d;
+                    }
+                }
+                if (best >= 0)
+                    tip(i, best, state);
+            });
+        attach(s);
+    }
+    if (bars) {
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        attach(bars);
+    }
+}
+
+QChartView *newView(QWidget *parent)
+{
+    auto *view = new QChartView(new QChart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->chart()->setAnimationOptions(QChart::NoAnimation);
+    return view;
+}
+
+// A chart drawn without a window, at a given size.
+QImage picture(const ReportChartSpec &spec, const ReportChartData &data, const QSize &size)
+{
+    std::unique_ptr<QChartView> view(newView(nullptr));
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    build(view->chart(), spec, data, {});
+    view->resize(size.expandedTo(kMinimumPicture));
+    return view->grab().toImage();
+}
+
+bool writeImage(const QImage &image, const QString &file, QString *error)
+{
+    if (image.isNull()) {
+        *error = QStringLiteral("the chart could not be drawn");
+        return false;
+    }
+    if (!image.save(file, "PNG")) {
+        *error = QStringLiteral("cannot write %1").arg(file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- ReportChartData
+
+ReportChartData ReportChartData::fromRows(const ReportChartSpec &spec, const GridDataModel &rows)
+{
+    ReportChartData d;
+    d.values.resize(spec.series.size());
+    const int xColumn = rows.fieldIndex(spec.xField);
+    const int labelColumn = spec.labelField.isEmpty() ? -1 : rows.fieldIndex(spec.labelField);
+    QList<int> valueColumns;
+    for (const ReportChartSeries &s : spec.series)
+        valueColumns << rows.fieldIndex(s.field);
+    const bool dates = spec.xAxis == ReportChartSpec::XAxis::Dates;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant xv = xColumn >= 0 ? rows.value(r, xColumn) : QVariant();
+        if (dates) {
+            const QDate date = Sql::toDate(xv);
+            if (!date.isValid())
+                continue;
+            d.dates << QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+            d.labels << (labelColumn >= 0 ? rows.value(r, labelColumn).toString() : date.toString(spec.dateFormat));
+        } else {
+            d.labels << (labelColumn >= 0 ? rows.value(r, labelColumn) : xv).toString();
+        }
+        for (int s = 0; s < valueColumns.size(); ++s) {
+            bool ok = false;
+            const double v = valueColumns.at(s) >= 0 ? rows.number(r, valueColumns.at(s), &ok) : 0;
+            d.values[s] << (ok ? v : 0.0);
+        }
+    }
+    return d;
+}
+
+// ---- ReportChart
+
+class ReportChart::Chart
+{
+public:
+    QChartView *view = nullptr;
+};
+
+ReportChart::ReportChart(const ReportChartSpec &spec, QWidget *parent)
+    : QWidget(parent), m_spec(spec), m_chart(std::make_unique<Chart>())
+{
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ChartToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *print = bar->addAction(QStringLiteral("打印图表"), this, &ReportChart::printChart);
+    print->setObjectName(QStringLiteral("actChartPrint"));
+    QAction *png = bar->addAction(QStringLiteral("保存图片"), this, &ReportChart::savePngAsked);
+    png->setObjectName(QStringLiteral("actChartPng"));
+    lay->addWidget(bar);
+    m_chart->view = newView(this);
+    m_chart->view->setObjectName(QStringLiteral("ChartView"));
+    lay->addWidget(m_chart->view, 1);
+    clear();
+}
+
+ReportChart::~ReportChart() = default;
+
+void ReportChart::showRows(const GridDataModel &rows)
+{
+    showData(ReportChartData::fromRows(m_spec, rows));
+}
+
+void ReportChart::showData(const ReportChartData &data)
+{
+    m_data = data;
+    build(m_chart->view->chart(), m_spec, m_data, [this](int s, int p, bool state) { showTip(s, p, state); });
+}
+
+void ReportChart::clear()
+{
+    ReportChartData empty;
+    empty.values.resize(m_spec.series.size());
+    showData(empty);
+}
+
+int ReportChart::seriesCount() const
+{
+    int n = 0;
+    for (QAbstractSeries *s : m_chart->view->chart()->series())
+        n += s->type() == QAbstractSeries::SeriesTypeBar ? int(static_cast<QBarSeries *>(s)->count()) : 1;
+    return n;
+}
+
+QString ReportChart::seriesTitle(int series) const
+{
+    return series >= 0 && series < m_spec.series.size() ? m_spec.series.at(series).title : QString();
+}
+
+int ReportChart::pointCount(int series) const
+{
+    return int(m_data.values.value(series).size());
+}
+
+double ReportChart::pointValue(int series, int point) const
+{
+    return m_data.values.value(series).value(point);
+}
+
+QString ReportChart::axisTitle(Qt::Alignment side) const
+{
+    const QList<QAbstractAxis *> axes = m_chart->view->chart()->axes();
+    for (QAbstractAxis *a : axes)
+        if (a->alignment() == side)
+            return a->titleText();
+    return QString();
+}
+
+QString ReportChart::pointToolTip(int series, int point) const
+{
+    if (series < 0 || series >= m_spec.series.size() || point < 0 || point >= m_data.pointCount())
+        return QString();
+    return QStringLiteral("%1\n%2：%3")
+        .arg(m_data.labels.at(point), m_spec.series.at(series).title, valueText(m_data.values.value(series).value(point)));
+}
+
+void ReportChart::showTip(int series, int point, bool state)
+{
+    if (state)
+        QToolTip::showText(QCursor::pos(), pointToolTip(series, point), m_chart->view);
+    else
+        QToolTip::hideText();
+}
+
+void ReportChart::printTo(QPrinter *printer) const
+{
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    // The chart keeps the proportions of the window's picture, as large as the page allows.
+    const QSize source = m_chart->view->size().expandedTo(kMinimumPicture);
+    QSizeF target = QSizeF(source).scaled(page.size(), Qt::KeepAspectRatio);
+    QPainter painter(printer);
+    std::unique_ptr<QChartView> view(newView(nullptr));
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    build(view->chart(), m_spec, m_data, {});
+    view->resize(source);
+    view->grab();   // lays the chart out at its size
+    view->render(&painter, QRectF(QPointF(0, 0), target), view->rect());
+}
+
+void ReportChart::printChart()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(m_spec.title);
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setObjectName(QStringLiteral("ChartPrintPreview"));
+    preview.setWindowTitle(m_spec.title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
+    preview.exec();
+}
+
+bool ReportChart::savePng(const QString &file, QString *error) const
+{
+    return writeImage(picture(m_spec, m_data, m_chart->view->size()), file, error);
+}
+
+void ReportChart::savePngAsked()
+{
+    const Dialogs::FileChoice c = Dialogs::saveFile(this, QStringLiteral("保存图片"), m_spec.title + QStringLiteral(".png"),
+                                                    {QStringLiteral("PNG 图片 (*.png)")});
+    if (!c.accepted)
+        return;
+    QString file = c.fileName;
+    if (!file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        file += QStringLiteral(".png");
+    QString error;
+    if (!savePng(file, &error))
+        ShowMess(QStringLiteral("保存失败：") + error, MessError, this);
+}
+
+bool ReportChart::writePng(const ReportChartSpec &spec, const GridDataModel &rows, const QString &file, const QSize &size,
+                           QString *error)
+{
+    return writeImage(picture(spec, ReportChartData::fromRows(spec, rows), size), file, error);
+}
