@@ -49,7 +49,7 @@ SqlStatement allDepots()
     return {QStringLiteral("select F_name from t_code where F_type = 'depot' order by F_ID"), {}};
 }
 
-std::function<void(GridColumn &)> sessionFormat(NumberFormats::Kind kind)
+std::function<void(GridColumn &)> formatRule(NumberFormats::Kind kind)
 {
     return [kind](GridColumn &c) { c.setFormat(NumberFormats::sessionFormat(kind)); };
 }

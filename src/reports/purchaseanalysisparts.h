@@ -23,7 +23,7 @@ bool returnsOnly(const FilterValues &values);
 SqlStatement allDepots();
 
 // A display rule: the session's format of a kind of number (quantity, price, amount).
-std::function<void(GridColumn &)> sessionFormat(NumberFormats::Kind kind);
+std::function<void(GridColumn &)> formatRule(NumberFormats::Kind kind);
 
 // The frame of an analysis window: class, caption, command and template; the rest as the two
 // windows have it.

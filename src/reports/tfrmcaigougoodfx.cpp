@@ -51,9 +51,9 @@ ReportDescriptor make()
                  GridColumn(QStringLiteral("F_Amount"), QStringLiteral("数量"), 80),
                  GridColumn(QStringLiteral("F_Price"), QStringLiteral("平均单价"), 80),
                  GridColumn(QStringLiteral("F_TotalPrice"), QStringLiteral("金额"), 100)};
-    d.columnRules.insert(QStringLiteral("F_Price"), sessionFormat(NumberFormats::Kind::Price));
-    d.columnRules.insert(QStringLiteral("F_TotalPrice"), sessionFormat(NumberFormats::Kind::Amount));
-    d.columnRules.insert(QStringLiteral("F_Amount"), sessionFormat(NumberFormats::Kind::Quantity));
+    d.columnRules.insert(QStringLiteral("F_Price"), formatRule(NumberFormats::Kind::Price));
+    d.columnRules.insert(QStringLiteral("F_TotalPrice"), formatRule(NumberFormats::Kind::Amount));
+    d.columnRules.insert(QStringLiteral("F_Amount"), formatRule(NumberFormats::Kind::Quantity));
     d.query = buildQuery;
 
     auto chart = std::make_shared<ReportChartSpec>();

@@ -16,7 +16,7 @@ namespace {
 using namespace PurchaseAnalysisParts;
 using Period = TfrmCaigouPriceFx::Period;
 
-// The label and plotted date of a period, as expressions over the day column F_Day.
+// The label and the plotted date of the period of the day in F_TempDate.
 struct PeriodExpressions {
     QString label;
     QString start;
@@ -24,7 +24,7 @@ struct PeriodExpressions {
 
 PeriodExpressions periodExpressions(SqlDialect::Backend be, Period period)
 {
-    const QString day = QStringLiteral("F_Day");
+    const QString day = QStringLiteral("F_TempDate");
     const QString text = SqlDialect::dateText(be, day);
     const QString month = QStringLiteral("substr(%1,1,7)").arg(text);
     const QString dayOfMonth = QStringLiteral("CAST(substr(%1,9,2) AS integer)").arg(text);
@@ -41,38 +41,38 @@ PeriodExpressions periodExpressions(SqlDialect::Backend be, Period period)
     return {text, day};
 }
 
-// Fills TempSaleFx with one row per period: the lines are summed per day first (the analysed
-// date: document date or entry date), then the days are labelled and summed per period.
-SqlStatement fillStatement(SqlDialect::Backend be, Period period, bool entry, const SqlStatement &where)
+// The lines summed per day of the analysed date (document date or entry date) into TempSaleFx.
+SqlStatement fillStatement(const ReportInput &in)
 {
-    const QString date = SqlDialect::dateOnly(be, entry ? QStringLiteral("m.F_date") : QStringLiteral("m.F_makeDate"));
-    const PeriodExpressions p = periodExpressions(be, period);
+    const QString date = entryDate(in.values) ? QStringLiteral("m.F_date") : QStringLiteral("m.F_makeDate");
+    ReportSqlBuilder b;
+    in.applyFilters(b);
     SqlStatement s{QStringLiteral("insert into TempSaleFx (F_MakeDate, F_TempDate, F_Sale, F_amount)"
-                                  " select F_Label, F_Start, sum(F_Sale), sum(F_amount) from (select %1 as F_Label, %2 as F_Start,"
-                                  " F_Sale, F_amount from (select %3 as F_Day, sum(d.F_totalPrice * m.F_OperFlag) as F_Sale,"
-                                  " sum(d.F_amount * m.F_OperFlag) as F_amount from depotD as d inner join depotM as m"
-                                  " on d.F_code = m.F_code where (m.F_flag = 1 or m.F_flag = -1)")
-                       .arg(p.label, p.start, date),
+                                  " select null, %1, sum(d.F_totalPrice * m.F_OperFlag), sum(d.F_amount * m.F_OperFlag)"
+                                  " from depotD as d inner join depotM as m on d.F_code = m.F_code"
+                                  " where (m.F_flag = 1 or m.F_flag = -1)")
+                       .arg(date),
                    {}};
-    s += where;
-    s += SqlStatement{QStringLiteral(" group by %1) as days) as periods group by F_Label, F_Start").arg(date), {}};
+    s += b.statement();
+    s += SqlStatement{QStringLiteral(" group by %1").arg(date), {}};
     return s;
+}
+
+// Each day labelled with its period and moved to the period's date.
+SqlStatement relabelStatement(SqlDialect::Backend be, Period period)
+{
+    const PeriodExpressions p = periodExpressions(be, period);
+    return {QStringLiteral("update TempSaleFx set F_MakeDate = %1, F_TempDate = %2").arg(p.label, p.start), {}};
 }
 
 ReportQuery buildQuery(const ReportInput &in)
 {
-    ReportSqlBuilder b;
-    in.applyFilters(b);
-    const SqlStatement where = b.statement();
     const Period period = Period(in.values.index(QStringLiteral("RadioGroup1")));
-    const bool entry = entryDate(in.values);
-
     ReportQuery q;
     q.steps << ReportStep::sql({QStringLiteral("delete from TempSaleFx"), {}}, QStringLiteral("清空"))
-            << ReportStep::call([period, entry, where](TdmData &dm) {
-                   const SqlStatement s = fillStatement(dm.backend(), period, entry, where);
-                   dm.exec(s.sql, s.params);
-               }, QStringLiteral("汇总"));
+            << ReportStep::sql(fillStatement(in), QStringLiteral("汇总"))
+            << ReportStep::call([period](TdmData &dm) { dm.exec(relabelStatement(dm.backend(), period).sql); },
+                                QStringLiteral("分期"));
     // Returns alone are shown as positive figures. Periods in time order (a ten-day label's
     // mark does not sort as text).
     const QString sign = returnsOnly(in.values) ? QStringLiteral("-") : QString();
@@ -100,8 +100,8 @@ ReportDescriptor make()
     GridColumn sale(QStringLiteral("F_Sale"), QStringLiteral("采购金额"), 85);
     sale.setFooterSum();
     d.columns = {label, amount, sale};
-    d.columnRules.insert(QStringLiteral("F_Sale"), sessionFormat(NumberFormats::Kind::Amount));
-    d.columnRules.insert(QStringLiteral("F_amount"), sessionFormat(NumberFormats::Kind::Quantity));
+    d.columnRules.insert(QStringLiteral("F_Sale"), formatRule(NumberFormats::Kind::Amount));
+    d.columnRules.insert(QStringLiteral("F_amount"), formatRule(NumberFormats::Kind::Quantity));
     d.query = buildQuery;
 
     auto chart = std::make_shared<ReportChartSpec>();

@@ -83,3 +83,9 @@ insert into cashPayM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, 
   values ('FKD20240410001', -1, -1, '2024-04-10', '1900-08-14', '华南五金', 'ZF-2', '现金', '', '货款', 250, 250, '李四', 'CGD20240305001', '', '管理员', '', 0);
 insert into cashPayD (F_Code, F_CGDcode, F_TotalPrice, F_Mem) values ('FKD20240315001', 'CGD20240301001', 600, '');
 insert into cashPayD (F_Code, F_CGDcode, F_TotalPrice, F_Mem) values ('FKD20240410001', 'CGD20240305001', 250, '');
+
+-- Payables: a supplier with an opening payable and no documents, one without any amount
+-- (shown only with "显示零库存") and one no longer in use (never shown)
+insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S05', '西北钢材', 300, 0);
+insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S06', '零散供应', 0, null);
+insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S07', '停用商行', 500, 1);
