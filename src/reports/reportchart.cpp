@@ -94,8 +94,10 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
     QAbstractAxis *top = nullptr;
     if (!spec.topTitle.isEmpty()) {
         top = makeXAxis(spec, data);
+        // The top axis only carries its title: labels kept for the room the title needs, drawn
+        // in no colour.
         top->setTitleText(spec.topTitle);
-        top->setLabelsVisible(false);
+        top->setLabelsBrush(QBrush(Qt::transparent));
         top->setGridLineVisible(false);
         chart->addAxis(top, Qt::AlignTop);
     }
@@ -112,6 +114,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
     const double margin = (hi - lo) * 0.1;
     y->setRange(lo < 0 ? lo - margin : 0, hi > 0 ? hi + margin : 0);
     y->applyNiceNumbers();
+    y->setLabelFormat(y->max() - y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     chart->addAxis(y, Qt::AlignLeft);
 
     const auto attach = [&](QAbstractSeries *s) {
@@ -142,9 +145,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
         }
         QXYSeries *s = nullptr;
         if (ss.kind == ReportChartSeries::Kind::Points) {
-            auto *scatter = new QScatterSeries;
-            scatter->setMarkerSize(10);
-            s = scatter;
+            s = new QScatterSeries;
         } else {
             auto *line = new QLineSeries;
             line->setPointsVisible(true);
@@ -152,6 +153,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
         }
         s->setName(ss.title);
         s->setColor(ss.colour);
+        s->setMarkerSize(ss.kind == ReportChartSeries::Kind::Points ? 9 : 4);
         s->setPointLabelsVisible(ss.valueMarks);
         s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         s->setPointLabelsClipping(false);

@@ -471,6 +471,11 @@ private slots:
                  qPrintable(error));
         const QImage image(file);
         QVERIFY(!image.isNull());
+        // PM_CHART_DIR keeps the pictures for a look.
+        if (const QString keep = qEnvironmentVariable("PM_CHART_DIR"); !keep.isEmpty()) {
+            QFile::remove(QDir(keep).filePath(window + ".png"));
+            QFile::copy(file, QDir(keep).filePath(window + ".png"));
+        }
         QCOMPARE(image.size(), QSize(1000, 600));
         // Not one colour: the chart was drawn.
         QSet<QRgb> colours;
