@@ -12,6 +12,8 @@
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
+#include "widgets/gridresultmodel.h"
+#include "reports/reportrunner.h"
 #include "reports/tfrmcaigougoodfx.h"
 #include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmfkchangedetailfx.h"
@@ -24,6 +26,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,8 +77,10 @@ int main(int argc, char *argv[])
     p.addHelpOption();
     const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the cases whose name contains this text."), QStringLiteral("text"));
     p.addOptions(connection.options());
     p.addOption(runs);
+    p.addOption(only);
     p.process(app);
 
     const ConnectionSettings cs = connection.settings(p);
@@ -118,7 +123,7 @@ int main(int argc, char *argv[])
             v.set(QLatin1String(e.first), e.second);
         return v;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"月旬日 per day", [] { return new TfrmCaigouPriceFx; }, values({{"RadioGroup1", 0}}), byPeriod(day)},
         {"月旬日 per ten days", [] { return new TfrmCaigouPriceFx; }, values({{"RadioGroup1", 1}}), byPeriod(day)},
         {"月旬日 per month", [] { return new TfrmCaigouPriceFx; }, values({{"RadioGroup1", 2}}), byPeriod(month)},
@@ -126,6 +131,10 @@ int main(int argc, char *argv[])
         {"应付帐款汇总", [] { return new TfrmFkChangeTotalFx; }, values({{"CheckBox1", 1}}), payables},
         {"应付帐款明细", [] { return new TfrmFkChangeDetailFx; }, {}, running},
     };
+    // --only NAME runs the cases whose name contains it.
+    if (p.isSet(only))
+        cases.erase(std::remove_if(cases.begin(), cases.end(), [&](const Case &c) { return !QString::fromUtf8(c.name).contains(p.value(only)); }),
+                    cases.end());
     for (const Case &c : cases) {
         std::unique_ptr<ReportWindowBase> w(c.make());
         w->show();
@@ -136,6 +145,7 @@ int main(int argc, char *argv[])
                 w->setFilterValue(f.name, c.extra.value(f.name));
         std::vector<double> windowTimes;
         std::vector<double> bareTimes;
+        std::vector<double> modelTimes;
         int bareRows = 0;
         for (int r = 0; r < n; ++r) {
             QElapsedTimer t;
@@ -147,10 +157,17 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
             windowTimes.push_back(t.nsecsElapsed() / 1e6);
             bareTimes.push_back(bareRun(dm, c.bare, &bareRows));
+            // The runner alone: scratch tables and the result into a model no grid or chart shows.
+            GridResultModel model;
+            QElapsedTimer m;
+            m.start();
+            ReportRunner::run(dm, w->descriptor().query(ReportInput{w->descriptor(), w->filterValues(), DepotFilter()}), model);
+            modelTimes.push_back(m.nsecsElapsed() / 1e6);
         }
         const double shown = median(windowTimes);
         const double plain = median(bareTimes);
-        out << c.name << ": 查询 to grid and chart " << ms(shown) << " (" << w->rowCount() << " rows), bare SELECT " << ms(plain)
+        out << c.name << ": 查询 to grid and chart " << ms(shown) << " (" << w->rowCount() << " rows; runner into a model "
+            << ms(median(modelTimes)) << "), bare SELECT " << ms(plain)
             << " (" << bareRows << " rows), ratio " << QString::number(plain > 0 ? shown / plain : 0, 'f', 2)
             << " (target <= 1.5, under 1 s), median of " << n << " runs" << Qt::endl;
     }

@@ -134,9 +134,10 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
                 bars = new QBarSeries;
             auto *set = new QBarSet(ss.title);
             set->setColor(ss.colour);
+            set->setLabelColor(QColor(Qt::black));   // outside the bar, on the chart's background
             for (double v : values)
                 set->append(v);
-            if (ss.valueMarks)
+            if (ss.valueMarks && values.size() <= ReportChart::maxMarkedPoints)
                 bars->setLabelsVisible(true);
             if (tip)
                 QObject::connect(set, &QBarSet::hovered, set, [tip, i](bool state, int index) { tip(i, index, state); });
@@ -154,7 +155,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
         s->setName(ss.title);
         s->setColor(ss.colour);
         s->setMarkerSize(ss.kind == ReportChartSeries::Kind::Points ? 9 : 4);
-        s->setPointLabelsVisible(ss.valueMarks);
+        s->setPointLabelsVisible(ss.valueMarks && values.size() <= ReportChart::maxMarkedPoints);
         s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         s->setPointLabelsClipping(false);
         for (int p = 0; p < values.size(); ++p) {
@@ -256,6 +257,7 @@ class ReportChart::Chart
 {
 public:
     QChartView *view = nullptr;
+    bool dirty = true;
 };
 
 ReportChart::ReportChart(const ReportChartSpec &spec, QWidget *parent)
@@ -288,7 +290,23 @@ void ReportChart::showRows(const GridDataModel &rows)
 void ReportChart::showData(const ReportChartData &data)
 {
     m_data = data;
+    m_chart->dirty = true;
+    if (isVisible())
+        ensureBuilt();
+}
+
+void ReportChart::ensureBuilt() const
+{
+    if (!m_chart->dirty)
+        return;
+    m_chart->dirty = false;
     build(m_chart->view->chart(), m_spec, m_data, [this](int s, int p, bool state) { showTip(s, p, state); });
+}
+
+void ReportChart::showEvent(QShowEvent *event)
+{
+    ensureBuilt();
+    QWidget::showEvent(event);
 }
 
 void ReportChart::clear()
@@ -300,6 +318,7 @@ void ReportChart::clear()
 
 int ReportChart::seriesCount() const
 {
+    ensureBuilt();
     int n = 0;
     for (QAbstractSeries *s : m_chart->view->chart()->series())
         n += s->type() == QAbstractSeries::SeriesTypeBar ? int(static_cast<QBarSeries *>(s)->count()) : 1;
@@ -323,6 +342,7 @@ double ReportChart::pointValue(int series, int point) const
 
 QString ReportChart::axisTitle(Qt::Alignment side) const
 {
+    ensureBuilt();
     const QList<QAbstractAxis *> axes = m_chart->view->chart()->axes();
     for (QAbstractAxis *a : axes)
         if (a->alignment() == side)
@@ -338,7 +358,7 @@ QString ReportChart::pointToolTip(int series, int point) const
         .arg(m_data.labels.at(point), m_spec.series.at(series).title, valueText(m_data.values.value(series).value(point)));
 }
 
-void ReportChart::showTip(int series, int point, bool state)
+void ReportChart::showTip(int series, int point, bool state) const
 {
     if (state)
         QToolTip::showText(QCursor::pos(), pointToolTip(series, point), m_chart->view);

@@ -14,10 +14,14 @@ class QPrinter;
 // value marks, a tooltip on each point or bar, and "打印图表" / "保存图片" on a small toolbar
 // above it. showRows() redraws it from a result (an analysis window calls it after every
 // query); writePng() draws the same chart without a window (purchase-report --format png).
+// Value marks are written while a series has at most maxMarkedPoints points (more could not
+// be read).
 class ReportChart : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int maxMarkedPoints = 60;
+
     explicit ReportChart(const ReportChartSpec &spec, QWidget *parent = nullptr);
     ~ReportChart() override;
 
@@ -50,9 +54,14 @@ public:
     static bool writePng(const ReportChartSpec &spec, const GridDataModel &rows, const QString &file, const QSize &size,
                          QString *error);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     class Chart;
-    void showTip(int series, int point, bool state);
+    void showTip(int series, int point, bool state) const;
+    // The chart is drawn when it is first seen after new data (a hidden tab page costs nothing).
+    void ensureBuilt() const;
 
     ReportChartSpec m_spec;
     ReportChartData m_data;

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -445,6 +446,42 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.size() > 1000);
         QCOMPARE(out.read(4), QByteArray("%PDF"));
+    }
+
+    // Bars (as a payables-aging chart will draw them) share the description: one set per bar
+    // series over the category axis, values and tooltips per bar, a picture without a window.
+    void barChart()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != QLatin1String("sqlite"))
+            QSKIP("no database involved: checked once");
+        ReportChartSpec spec;
+        spec.title = "账龄";
+        spec.leftTitle = "金额";
+        spec.bottomTitle = "账龄段";
+        spec.xField = "F_Bucket";
+        spec.series = {{"应付", "F_Due", QColor(Qt::darkCyan), ReportChartSeries::Kind::Bar},
+                       {"已付", "F_Paid", QColor(Qt::darkYellow), ReportChartSeries::Kind::Bar}};
+        ReportChartData data;
+        data.labels = {"30天内", "31-60天", "61-90天", "30天内"};   // a repeated label keeps its own bar
+        data.values = {{100, 250.5, 0, 7}, {40, 0, 10, 1}};
+        ReportChart chart(spec);
+        chart.resize(900, 500);
+        chart.show();
+        chart.showData(data);
+        QCOMPARE(chart.seriesCount(), 2);
+        QCOMPARE(chart.pointCount(0), 4);
+        QCOMPARE(chart.axisTitle(Qt::AlignBottom), QString("账龄段"));
+        QCOMPARE(chart.pointToolTip(0, 1), QString("31-60天\n应付：250.5"));
+        QCOMPARE(chart.pointToolTip(1, 3), QString("30天内\n已付：1"));
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(chart.savePng(dir.filePath("bars.png"), &error), qPrintable(error));
+        QVERIFY(!QImage(dir.filePath("bars.png")).isNull());
+        if (const QString keep = qEnvironmentVariable("PM_CHART_DIR"); !keep.isEmpty()) {
+            QFile::remove(QDir(keep).filePath("bars.png"));
+            QFile::copy(dir.filePath("bars.png"), QDir(keep).filePath("bars.png"));
+        }
     }
 
     // purchase-report --format png writes the chart of each analysis; windows without a chart
