@@ -22,8 +22,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -35,23 +33,6 @@ namespace {
 
 using Bench::median;
 using Bench::ms;
-
-double bareRun(TdmData &dm, const QString &sql, int *rows)
-{
-    QSqlQuery q = dm.newQuery();
-    q.setForwardOnly(true);
-    QElapsedTimer t;
-    t.start();
-    dm.exec(q, sql);
-    const int fields = q.record().count();
-    *rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < fields; ++c)
-            (void)q.value(c);
-        ++*rows;
-    }
-    return t.nsecsElapsed() / 1e6;
-}
 
 struct Case {
     const char *name;
@@ -156,7 +137,7 @@ int main(int argc, char *argv[])
             }
             QApplication::processEvents();
             windowTimes.push_back(t.nsecsElapsed() / 1e6);
-            bareTimes.push_back(bareRun(dm, c.bare, &bareRows));
+            bareTimes.push_back(Bench::readAll(dm, {c.bare, {}}, &bareRows));
             // The runner alone: scratch tables and the result into a model no grid or chart shows.
             GridResultModel model;
             QElapsedTimer m;

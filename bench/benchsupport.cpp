@@ -7,8 +7,10 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -114,6 +116,23 @@ bool openDatabase(TdmData &dm, const ConnectionSettings &cs, const QString &prog
         return false;
     }
     return true;
+}
+
+double readAll(TdmData &dm, const SqlStatement &s, int *rows)
+{
+    QSqlQuery q = dm.newQuery();
+    q.setForwardOnly(true);
+    QElapsedTimer t;
+    t.start();
+    dm.exec(q, s.sql, s.params);
+    const int fields = q.record().count();
+    *rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < fields; ++c)
+            (void)q.value(c);
+        ++*rows;
+    }
+    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace Bench

@@ -33,6 +33,9 @@ std::vector<GoodsRow> someGoods(TdmData &dm, int count);
 // A statement with its values written in, for printing only (never run in this form).
 QString bare(const SqlStatement &s);
 
+// Runs a SELECT and reads every value of every row; the milliseconds it took, the rows read.
+double readAll(TdmData &dm, const SqlStatement &s, int *rows);
+
 // The connection options of a benchmark: --driver, --database (default `database`), --server,
 // --port, --user and --password, the server ones defaulting to PM_PGHOST, PM_PGPORT, PM_PGUSER
 // and PM_PGPASSWORD.

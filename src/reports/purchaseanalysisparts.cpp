@@ -54,6 +54,19 @@ std::function<void(GridColumn &)> formatRule(NumberFormats::Kind kind)
     return [kind](GridColumn &c) { c.setFormat(NumberFormats::sessionFormat(kind)); };
 }
 
+ReportChartSpec chart(ReportChartSpec::XAxis xAxis, const QString &xField, const ReportChartSeries &amount,
+                      const QString &quantityTitle, const QString &quantityField)
+{
+    ReportChartSpec c;
+    c.title = QStringLiteral("商品采购变化柱状图");
+    c.leftTitle = QStringLiteral("采购金额及采购数量");
+    c.bottomTitle = QStringLiteral("采购日期");
+    c.xAxis = xAxis;
+    c.xField = xField;
+    c.series = {amount, {quantityTitle, quantityField, QColor(0, 128, 0)}};
+    return c;
+}
+
 ReportDescriptor frame(const QString &className, const QString &caption, int command, const QString &templateName)
 {
     ReportDescriptor d;

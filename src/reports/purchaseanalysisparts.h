@@ -25,6 +25,11 @@ SqlStatement allDepots();
 // A display rule: the session's format of a kind of number (quantity, price, amount).
 std::function<void(GridColumn &)> formatRule(NumberFormats::Kind kind);
 
+// The chart both windows draw: "商品采购变化柱状图", the left axis "采购金额及采购数量", the
+// bottom axis "采购日期", an amount line and a quantity line (green) with value marks.
+ReportChartSpec chart(ReportChartSpec::XAxis xAxis, const QString &xField, const ReportChartSeries &amount,
+                      const QString &quantityTitle, const QString &quantityField);
+
 // The frame of an analysis window: class, caption, command and template; the rest as the two
 // windows have it.
 ReportDescriptor frame(const QString &className, const QString &caption, int command, const QString &templateName);

@@ -56,16 +56,11 @@ ReportDescriptor make()
     d.columnRules.insert(QStringLiteral("F_Amount"), formatRule(NumberFormats::Kind::Quantity));
     d.query = buildQuery;
 
-    auto chart = std::make_shared<ReportChartSpec>();
-    chart->title = QStringLiteral("商品采购变化柱状图");
-    chart->leftTitle = QStringLiteral("采购金额及采购数量");
-    chart->bottomTitle = QStringLiteral("采购日期");
-    chart->topTitle = QStringLiteral("商品采购变化柱状图");
-    chart->xAxis = ReportChartSpec::XAxis::Categories;
-    chart->xField = QStringLiteral("F_GoodName");
-    chart->series = {{QStringLiteral("金额"), QStringLiteral("F_TotalPrice"), QColor(Qt::blue)},
-                     {QStringLiteral("数量"), QStringLiteral("F_Amount"), QColor(0, 128, 0)}};
-    d.chart = chart;
+    auto picture = std::make_shared<ReportChartSpec>(
+        chart(ReportChartSpec::XAxis::Categories, QStringLiteral("F_GoodName"),
+              {QStringLiteral("金额"), QStringLiteral("F_TotalPrice"), QColor(Qt::blue)}, QStringLiteral("数量"), QStringLiteral("F_Amount")));
+    picture->topTitle = QStringLiteral("商品采购变化柱状图");
+    d.chart = picture;
     return d;
 }
 

@@ -104,16 +104,12 @@ ReportDescriptor make()
     d.columnRules.insert(QStringLiteral("F_amount"), formatRule(NumberFormats::Kind::Quantity));
     d.query = buildQuery;
 
-    auto chart = std::make_shared<ReportChartSpec>();
-    chart->title = QStringLiteral("商品采购变化柱状图");
-    chart->leftTitle = QStringLiteral("采购金额及采购数量");
-    chart->bottomTitle = QStringLiteral("采购日期");
-    chart->xAxis = ReportChartSpec::XAxis::Dates;
-    chart->xField = QStringLiteral("F_TempDate");
-    chart->labelField = QStringLiteral("F_MakeDate");
-    chart->series = {{QStringLiteral("采购金额"), QStringLiteral("F_Sale"), QColor(Qt::red)},
-                     {QStringLiteral("采购数量"), QStringLiteral("F_amount"), QColor(0, 128, 0)}};
-    d.chart = chart;
+    // Points over the period dates; tooltips name the period.
+    auto picture = std::make_shared<ReportChartSpec>(
+        chart(ReportChartSpec::XAxis::Dates, QStringLiteral("F_TempDate"),
+              {QStringLiteral("采购金额"), QStringLiteral("F_Sale"), QColor(Qt::red)}, QStringLiteral("采购数量"), QStringLiteral("F_amount")));
+    picture->labelField = QStringLiteral("F_MakeDate");
+    d.chart = picture;
     return d;
 }
 
