@@ -25,8 +25,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 #include <functional>
@@ -43,24 +41,6 @@ struct Period {
     QDate from;
     QDate to;
 };
-
-// The bare SELECT: the window's final statement, every value of every row read.
-double bareRun(TdmData &dm, const SqlStatement &s, int *rows)
-{
-    QSqlQuery q = dm.newQuery();
-    q.setForwardOnly(true);
-    QElapsedTimer t;
-    t.start();
-    dm.exec(q, s.sql, s.params);
-    const int fields = q.record().count();
-    *rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < fields; ++c)
-            (void)q.value(c);
-        ++*rows;
-    }
-    return t.nsecsElapsed() / 1e6;
-}
 
 } // namespace
 
@@ -127,7 +107,7 @@ int main(int argc, char *argv[])
                 QApplication::processEvents();
                 windowTimes.push_back(t.nsecsElapsed() / 1e6);
                 const ReportQuery q = w->descriptor().query(ReportInput{w->descriptor(), w->filterValues(), DepotFilter()});
-                bareTimes.push_back(bareRun(dm, q.select, &bareRows));
+                bareTimes.push_back(Bench::readAll(dm, q.select, &bareRows));  // the bare SELECT, read to the end
                 // The runner alone: the rows loaded into a model that no grid shows.
                 GridResultModel model;
                 QElapsedTimer m;
