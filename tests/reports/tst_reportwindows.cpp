@@ -22,9 +22,13 @@
 #include "reporting/reportscript.h"
 #include "reports/reportdocuments.h"
 #include "reports/reportheadless.h"
+#include "reports/tfrmcaigougoodfx.h"
+#include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmfkchangedetailfx.h"
+#include "reports/tfrmfkchangetotalfx.h"
 #include "reports/tfrmgyscaigoudetailtj.h"
 #include "reports/tfrmgyscaigoutotaltj.h"
 #include "reports/tfrmhpcaigoudetailtj.h"
@@ -170,6 +174,8 @@ private slots:
         QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "供应商供货明细统计" << "导出" << 5;
         QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "货品采购汇总统计" << "导出" << 3;
         QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "货品采购明细统计" << "导出" << 5;
+        QTest::newRow("payables summary") << Factory([] { return new TfrmFkChangeTotalFx; }) << "应付帐款本期发生汇总" << "导出" << 5;
+        QTest::newRow("payables detail") << Factory([] { return new TfrmFkChangeDetailFx; }) << "采购付款发生明细" << "导出" << 7;
     }
 
     // Opened: the first of the month and today, both ticked, an empty grid, the result buttons
@@ -353,6 +359,10 @@ private slots:
         QTest::newRow("supplier supply lines") << Factory([] { return new TfrmGYScaigouDetailTJ; }) << "frGYScaigouDetailTJ" << "frGYScaigouDetailTJ1";
         QTest::newRow("goods supply") << Factory([] { return new TFrmHPcaigouTotalTj; }) << "frHPcaigouTotalTJ" << "frHPcaigouTotalTJ1";
         QTest::newRow("goods supply lines") << Factory([] { return new TfrmHPcaigouDetailTJ; }) << "frHPcaigouDetailTJ" << "frHPcaigouDetailTJ1";
+        QTest::newRow("payables summary") << Factory([] { return new TfrmFkChangeTotalFx; }) << "frFKchangeTotalFx" << "frFKchangeTotalFx";
+        QTest::newRow("payables detail") << Factory([] { return new TfrmFkChangeDetailFx; }) << "frFkChangeDetailFx" << "frFkChangeDetailFx";
+        QTest::newRow("period analysis") << Factory([] { return new TfrmCaigouPriceFx; }) << "frCaigouPriceFx" << "frCaigouPriceFx";
+        QTest::newRow("goods analysis") << Factory([] { return new TfrmCaigouGoodFx; }) << "frCaigouGoodFx" << "frCaigouGoodFx";
     }
     void printAndDesign()
     {
