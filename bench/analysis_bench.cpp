@@ -12,12 +12,12 @@
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
-#include "widgets/gridresultmodel.h"
 #include "reports/reportrunner.h"
 #include "reports/tfrmcaigougoodfx.h"
 #include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmfkchangedetailfx.h"
 #include "reports/tfrmfkchangetotalfx.h"
+#include "widgets/gridresultmodel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,7 +41,8 @@ struct Case {
     QString bare;
 };
 
-const QString kLines = QStringLiteral(" from depotD as d inner join depotM as m on d.F_Code = m.F_Code where (m.F_Flag = 1 or m.F_Flag = -1)");
+const QString kLines =
+    QStringLiteral(" from depotD as d inner join depotM as m on d.F_Code = m.F_Code where (m.F_Flag = 1 or m.F_Flag = -1)");
 
 } // namespace
 
@@ -57,8 +58,10 @@ int main(int argc, char *argv[])
     p.setApplicationDescription(QStringLiteral("Times the purchase and payables analyses against a bare SELECT."));
     p.addHelpOption();
     const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the cases whose name contains this text."), QStringLiteral("text"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."),
+                                  QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the cases whose name contains this text."),
+                                  QStringLiteral("text"));
     p.addOptions(connection.options());
     p.addOption(runs);
     p.addOption(only);
@@ -70,7 +73,7 @@ int main(int argc, char *argv[])
         return 1;
     Bench::loginAsAdministrator(dm);
     const int n = std::max(1, p.value(runs).toInt());
-    MessageScript messages;   // a message box would stop the run: record them instead
+    MessageScript messages; // a message box would stop the run: record them instead
     const SqlDialect::Backend be = dm.backend();
 
     out << "database: " << cs.database << "  (" << dm.QueryInt(QStringLiteral("select count(*) from depotD")) << " lines of "
@@ -82,12 +85,12 @@ int main(int argc, char *argv[])
     const QString day = QStringLiteral("m.F_MakeDate");
     const QString month = QStringLiteral("substr(%1,1,7)").arg(SqlDialect::dateText(be, day));
     const auto byPeriod = [](const QString &group) {
-        return QStringLiteral("select %1, sum(d.F_TotalPrice * m.F_OperFlag), sum(d.F_Amount * m.F_OperFlag)").arg(group) + kLines
-               + QStringLiteral(" group by %1 order by %1").arg(group);
+        return QStringLiteral("select %1, sum(d.F_TotalPrice * m.F_OperFlag), sum(d.F_Amount * m.F_OperFlag)").arg(group)
+            + kLines + QStringLiteral(" group by %1 order by %1").arg(group);
     };
     const QString goods = QStringLiteral("select d.F_GoodCode, d.F_GoodName, d.F_type, d.F_Spec, d.F_Unit,"
                                          " sum(d.F_Amount * m.F_OperFlag), sum(d.F_TotalPrice * m.F_OperFlag)")
-                          + kLines + QStringLiteral(" group by d.F_GoodCode, d.F_GoodName, d.F_type, d.F_Spec, d.F_Unit");
+        + kLines + QStringLiteral(" group by d.F_GoodCode, d.F_GoodName, d.F_type, d.F_Spec, d.F_Unit");
     const QString payables = QStringLiteral(
         "select F_Unit, sum(b), sum(e), sum(o) from ("
         "select F_Name as F_Unit, F_BegPrice as b, 0 as e, 0 as o from t_client where coalesce(F_OperFlag,0) = 0"
@@ -114,7 +117,8 @@ int main(int argc, char *argv[])
     };
     // --only NAME runs the cases whose name contains it.
     if (p.isSet(only))
-        cases.erase(std::remove_if(cases.begin(), cases.end(), [&](const Case &c) { return !QString::fromUtf8(c.name).contains(p.value(only)); }),
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [&](const Case &c) { return !QString::fromUtf8(c.name).contains(p.value(only)); }),
                     cases.end());
     for (const Case &c : cases) {
         std::unique_ptr<ReportWindowBase> w(c.make());
@@ -142,15 +146,16 @@ int main(int argc, char *argv[])
             GridResultModel model;
             QElapsedTimer m;
             m.start();
-            ReportRunner::run(dm, w->descriptor().query(ReportInput{w->descriptor(), w->filterValues(), DepotFilter()}), model);
+            ReportRunner::run(dm, w->descriptor().query(ReportInput{w->descriptor(), w->filterValues(), DepotFilter()}),
+                              model);
             modelTimes.push_back(m.nsecsElapsed() / 1e6);
         }
         const double shown = median(windowTimes);
         const double plain = median(bareTimes);
         out << c.name << ": 查询 to grid and chart " << ms(shown) << " (" << w->rowCount() << " rows; runner into a model "
-            << ms(median(modelTimes)) << "), bare SELECT " << ms(plain)
-            << " (" << bareRows << " rows), ratio " << QString::number(plain > 0 ? shown / plain : 0, 'f', 2)
-            << " (target <= 1.5, under 1 s), median of " << n << " runs" << Qt::endl;
+            << ms(median(modelTimes)) << "), bare SELECT " << ms(plain) << " (" << bareRows << " rows), ratio "
+            << QString::number(plain > 0 ? shown / plain : 0, 'f', 2) << " (target <= 1.5, under 1 s), median of " << n
+            << " runs" << Qt::endl;
     }
     return 0;
 }

@@ -11,10 +11,11 @@ Period period(const FilterValues &values)
 
 QList<FilterSpec> filters()
 {
-    FilterSpec from = FilterSpec::valueOnly(QStringLiteral("dtpFromDate"), QStringLiteral("制单日期："), FilterSpec::Kind::Date);
+    FilterSpec from =
+        FilterSpec::valueOnly(QStringLiteral("dtpFromDate"), QStringLiteral("制单日期："), FilterSpec::Kind::Date);
     FilterSpec to = FilterSpec::valueOnly(QStringLiteral("dtpToDate"), QStringLiteral("至"), FilterSpec::Kind::Date);
-    FilterSpec supplier = FilterSpec::valueOnly(QStringLiteral("cbeClient"), QStringLiteral("供 应 商："), FilterSpec::Kind::Pick,
-                                                FilterSpec::Picker::Supplier);
+    FilterSpec supplier = FilterSpec::valueOnly(QStringLiteral("cbeClient"), QStringLiteral("供 应 商："),
+                                                FilterSpec::Kind::Pick, FilterSpec::Picker::Supplier);
     return {from, to, supplier};
 }
 
@@ -25,10 +26,7 @@ QString countedSupplierJoin(const QString &clientColumn)
         .arg(clientColumn);
 }
 
-QString countedSupplierCondition()
-{
-    return QStringLiteral(" and (c.F_Name is null or c.F_InUse = 1)");
-}
+QString countedSupplierCondition() { return QStringLiteral(" and (c.F_Name is null or c.F_InUse = 1)"); }
 
 GridColumn moneyColumn(const QString &field, const QString &title, bool footerSum)
 {

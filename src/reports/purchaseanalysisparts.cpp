@@ -8,18 +8,21 @@ namespace PurchaseAnalysisParts {
 
 QList<FilterSpec> filters(bool dateFragments)
 {
-    FilterSpec from = dateFragments ? FilterSpec::dateFrom(QStringLiteral("日    期："), QStringLiteral("m.F_makeDate"))
-                                    : FilterSpec::valueOnly(QStringLiteral("dtpFromDate"), QStringLiteral("日    期："), FilterSpec::Kind::Date);
-    FilterSpec to = dateFragments ? FilterSpec::dateTo(QStringLiteral("m.F_makeDate"))
-                                  : FilterSpec::valueOnly(QStringLiteral("dtpToDate"), QStringLiteral("至"), FilterSpec::Kind::Date);
-    FilterSpec depot = FilterSpec::valueOnly(QStringLiteral("cbbDepot"), QStringLiteral("仓库名称："), FilterSpec::Kind::Combo);
+    FilterSpec from = dateFragments
+        ? FilterSpec::dateFrom(QStringLiteral("日    期："), QStringLiteral("m.F_makeDate"))
+        : FilterSpec::valueOnly(QStringLiteral("dtpFromDate"), QStringLiteral("日    期："), FilterSpec::Kind::Date);
+    FilterSpec to = dateFragments
+        ? FilterSpec::dateTo(QStringLiteral("m.F_makeDate"))
+        : FilterSpec::valueOnly(QStringLiteral("dtpToDate"), QStringLiteral("至"), FilterSpec::Kind::Date);
+    FilterSpec depot =
+        FilterSpec::valueOnly(QStringLiteral("cbbDepot"), QStringLiteral("仓库名称："), FilterSpec::Kind::Combo);
     depot.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
         b.prefix(QStringLiteral("m.F_Depot"), v.toString(), ReportSqlBuilder::Text::AsTyped);
     };
     depot.list = allDepots;
     depot.fill = FilterSpec::Fill::AtShow;
-    FilterSpec goods = FilterSpec::prefixText(QStringLiteral("cbeGoodCode"), QStringLiteral("货品编码："), QStringLiteral("d.F_goodcode"),
-                                              FilterSpec::Kind::Pick);
+    FilterSpec goods = FilterSpec::prefixText(QStringLiteral("cbeGoodCode"), QStringLiteral("货品编码："),
+                                              QStringLiteral("d.F_goodcode"), FilterSpec::Kind::Pick);
     goods.picker = FilterSpec::Picker::Goods;
     FilterSpec kind = FilterSpec::valueOnly(QStringLiteral("RadioGroup2"), QString(), FilterSpec::Kind::Radio);
     kind.items = {QStringLiteral("全部"), QStringLiteral("采购"), QStringLiteral("退货")};
@@ -34,20 +37,11 @@ QList<FilterSpec> filters(bool dateFragments)
     return {from, to, DocumentQueryParts::supplierBox(QStringLiteral("m.F_client"), true), depot, goods, kind, date};
 }
 
-bool entryDate(const FilterValues &values)
-{
-    return values.index(QStringLiteral("RadioGroup3")) == 1;
-}
+bool entryDate(const FilterValues &values) { return values.index(QStringLiteral("RadioGroup3")) == 1; }
 
-bool returnsOnly(const FilterValues &values)
-{
-    return values.index(QStringLiteral("RadioGroup2")) == 2;
-}
+bool returnsOnly(const FilterValues &values) { return values.index(QStringLiteral("RadioGroup2")) == 2; }
 
-SqlStatement allDepots()
-{
-    return {QStringLiteral("select F_name from t_code where F_type = 'depot' order by F_ID"), {}};
-}
+SqlStatement allDepots() { return {QStringLiteral("select F_name from t_code where F_type = 'depot' order by F_ID"), {}}; }
 
 std::function<void(GridColumn &)> formatRule(NumberFormats::Kind kind)
 {

@@ -6,7 +6,6 @@
 #include "widgets/griddatamodel.h"
 
 #include <QAction>
-#include <QHash>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -14,11 +13,12 @@
 #include <QChartView>
 #include <QCursor>
 #include <QDateTimeAxis>
+#include <QHash>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QToolBar>
@@ -37,10 +37,7 @@ const QSize kMinimumPicture(800, 500);
 
 using TipHandler = std::function<void(int series, int point, bool state)>;
 
-QString valueText(double v)
-{
-    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
+QString valueText(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
 // Category labels must differ from each other on the axis: a repeated label (two goods of one
 // name) gets invisible zero-width spaces so that every row keeps its own category.
@@ -134,7 +131,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
                 bars = new QBarSeries;
             auto *set = new QBarSet(ss.title);
             set->setColor(ss.colour);
-            set->setLabelColor(QColor(Qt::black));   // outside the bar, on the chart's background
+            set->setLabelColor(QColor(Qt::black)); // outside the bar, on the chart's background
             for (double v : values)
                 set->append(v);
             if (ss.valueMarks && values.size() <= ReportChart::maxMarkedPoints)
@@ -149,7 +146,7 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
             s = new QScatterSeries;
         } else {
             auto *line = new QLineSeries;
-            line->setPointsVisible(true);
+            line->setPointsVisible(values.size() <= 4 * ReportChart::maxMarkedPoints);
             s = line;
         }
         s->setName(ss.title);
@@ -282,10 +279,7 @@ ReportChart::ReportChart(const ReportChartSpec &spec, QWidget *parent)
 
 ReportChart::~ReportChart() = default;
 
-void ReportChart::showRows(const GridDataModel &rows)
-{
-    showData(ReportChartData::fromRows(m_spec, rows));
-}
+void ReportChart::showRows(const GridDataModel &rows) { showData(ReportChartData::fromRows(m_spec, rows)); }
 
 void ReportChart::showData(const ReportChartData &data)
 {
@@ -330,15 +324,9 @@ QString ReportChart::seriesTitle(int series) const
     return series >= 0 && series < m_spec.series.size() ? m_spec.series.at(series).title : QString();
 }
 
-int ReportChart::pointCount(int series) const
-{
-    return int(m_data.values.value(series).size());
-}
+int ReportChart::pointCount(int series) const { return int(m_data.values.value(series).size()); }
 
-double ReportChart::pointValue(int series, int point) const
-{
-    return m_data.values.value(series).value(point);
-}
+double ReportChart::pointValue(int series, int point) const { return m_data.values.value(series).value(point); }
 
 QString ReportChart::axisTitle(Qt::Alignment side) const
 {
@@ -377,7 +365,7 @@ void ReportChart::printTo(QPrinter *printer) const
     view->setAttribute(Qt::WA_DontShowOnScreen);
     build(view->chart(), m_spec, m_data, {});
     view->resize(source);
-    view->grab();   // lays the chart out at its size
+    view->grab(); // lays the chart out at its size
     view->render(&painter, QRectF(QPointF(0, 0), target), view->rect());
 }
 

@@ -19,11 +19,11 @@ class GridDataModel;
 // Bar series need the category axis; bars and lines may share one chart.
 struct ReportChartSeries {
     enum class Kind { Line, Points, Bar };
-    QString title;         // legend and tooltips
-    QString field;         // the value of each result row
+    QString title; // legend and tooltips
+    QString field; // the value of each result row
     QColor colour;
     Kind kind = Kind::Line;
-    bool valueMarks = true;  // the value written at each point or bar
+    bool valueMarks = true; // the value written at each point or bar
 };
 
 struct ReportChartSpec {
@@ -31,10 +31,10 @@ struct ReportChartSpec {
     QString title;
     QString leftTitle;
     QString bottomTitle;
-    QString topTitle;      // empty: no top axis
+    QString topTitle; // empty: no top axis
     XAxis xAxis = XAxis::Categories;
-    QString xField;        // Dates: each row's date; Categories: each row's label
-    QString labelField;    // the row's name in tooltips; empty: the x value
+    QString xField;     // Dates: each row's date; Categories: each row's label
+    QString labelField; // the row's name in tooltips; empty: the x value
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
     bool legend = true;
     QList<ReportChartSeries> series;
@@ -44,8 +44,8 @@ struct ReportChartSpec {
 // per row, one value per row and series. Rows whose x value is missing are left out.
 struct ReportChartData {
     QStringList labels;
-    QList<qint64> dates;             // msecs since the epoch (Dates axis only)
-    QList<QList<double>> values;     // [series][point]
+    QList<qint64> dates;         // msecs since the epoch (Dates axis only)
+    QList<QList<double>> values; // [series][point]
 
     static ReportChartData fromRows(const ReportChartSpec &spec, const GridDataModel &rows);
     int pointCount() const { return int(labels.size()); }

@@ -20,11 +20,14 @@ ReportQuery buildQuery(const ReportInput &in)
 {
     const QString quantity = QStringLiteral("sum(coalesce(d.F_Amount,0) * m.F_OperFlag)");
     ReportQuery q = ReportQuery::selecting(
-        {QStringLiteral("d.F_GoodCode"), QStringLiteral("d.F_GoodName"), QStringLiteral("d.F_type"), QStringLiteral("d.F_Spec"),
-         QStringLiteral("d.F_Unit"), quantity + QStringLiteral(" as F_Amount"),
-         QStringLiteral("(sum(coalesce(d.F_TotalPrice,0) * m.F_OperFlag) / (case when %1 = 0 then 1 else %1 end)) as F_Price").arg(quantity),
+        {QStringLiteral("d.F_GoodCode"), QStringLiteral("d.F_GoodName"), QStringLiteral("d.F_type"),
+         QStringLiteral("d.F_Spec"), QStringLiteral("d.F_Unit"), quantity + QStringLiteral(" as F_Amount"),
+         QStringLiteral(
+             "(sum(coalesce(d.F_TotalPrice,0) * m.F_OperFlag) / (case when %1 = 0 then 1 else %1 end)) as F_Price")
+             .arg(quantity),
          QStringLiteral("sum(d.F_TotalPrice * m.F_OperFlag) as F_TotalPrice")},
-        QStringLiteral("from depotD as d inner join depotM as m on d.F_Code = m.F_Code where (m.F_Flag = 1 or m.F_Flag = -1)"));
+        QStringLiteral(
+            "from depotD as d inner join depotM as m on d.F_Code = m.F_Code where (m.F_Flag = 1 or m.F_Flag = -1)"));
     const QDate from = in.values.date(QStringLiteral("dtpFromDate"));
     const QDate to = in.values.date(QStringLiteral("dtpToDate"));
     const QString column = entryDate(in.values) ? QStringLiteral("m.F_Date") : QStringLiteral("m.F_makeDate");
@@ -56,9 +59,10 @@ ReportDescriptor make()
     d.columnRules.insert(QStringLiteral("F_Amount"), formatRule(NumberFormats::Kind::Quantity));
     d.query = buildQuery;
 
-    auto picture = std::make_shared<ReportChartSpec>(
-        chart(ReportChartSpec::XAxis::Categories, QStringLiteral("F_GoodName"),
-              {QStringLiteral("金额"), QStringLiteral("F_TotalPrice"), QColor(Qt::blue)}, QStringLiteral("数量"), QStringLiteral("F_Amount")));
+    auto picture =
+        std::make_shared<ReportChartSpec>(chart(ReportChartSpec::XAxis::Categories, QStringLiteral("F_GoodName"),
+                                                {QStringLiteral("金额"), QStringLiteral("F_TotalPrice"), QColor(Qt::blue)},
+                                                QStringLiteral("数量"), QStringLiteral("F_Amount")));
     picture->topTitle = QStringLiteral("商品采购变化柱状图");
     d.chart = picture;
     return d;
@@ -67,10 +71,11 @@ ReportDescriptor make()
 } // namespace
 
 TfrmCaigouGoodFx::TfrmCaigouGoodFx(QWidget *parent)
-    : ReportWindowBase(descriptor(), parent), m_pages(new QTabWidget(this)), m_chart(new ReportChart(*descriptor().chart, this))
+    : ReportWindowBase(descriptor(), parent), m_pages(new QTabWidget(this)),
+      m_chart(new ReportChart(*descriptor().chart, this))
 {
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->setDocumentMode(true);   // flat tab buttons
+    m_pages->setDocumentMode(true); // flat tab buttons
     m_chart->setObjectName(QStringLiteral("Chart1"));
     delete contentLayout()->replaceWidget(grid(), m_pages);
     auto *table = new QWidget(m_pages);

@@ -32,9 +32,11 @@ PeriodExpressions periodExpressions(SqlDialect::Backend be, Period period)
     case Period::Day:
         return {text, day};
     case Period::TenDays:
-        return {QStringLiteral("%1 || (case when %2 <= 10 then ' 上' when %2 <= 20 then ' 中' else ' 下' end)").arg(month, dayOfMonth),
-                SqlDialect::addDays(be, day,
-                                    QStringLiteral("(case when %1 <= 10 then 1 when %1 <= 20 then 11 else 21 end) - %1").arg(dayOfMonth))};
+        return {QStringLiteral("%1 || (case when %2 <= 10 then ' 上' when %2 <= 20 then ' 中' else ' 下' end)")
+                    .arg(month, dayOfMonth),
+                SqlDialect::addDays(
+                    be, day,
+                    QStringLiteral("(case when %1 <= 10 then 1 when %1 <= 20 then 11 else 21 end) - %1").arg(dayOfMonth))};
     case Period::Month:
         return {month, SqlDialect::addDays(be, day, QStringLiteral("21 - %1").arg(dayOfMonth))};
     }
@@ -105,9 +107,10 @@ ReportDescriptor make()
     d.query = buildQuery;
 
     // Points over the period dates; tooltips name the period.
-    auto picture = std::make_shared<ReportChartSpec>(
-        chart(ReportChartSpec::XAxis::Dates, QStringLiteral("F_TempDate"),
-              {QStringLiteral("采购金额"), QStringLiteral("F_Sale"), QColor(Qt::red)}, QStringLiteral("采购数量"), QStringLiteral("F_amount")));
+    auto picture =
+        std::make_shared<ReportChartSpec>(chart(ReportChartSpec::XAxis::Dates, QStringLiteral("F_TempDate"),
+                                                {QStringLiteral("采购金额"), QStringLiteral("F_Sale"), QColor(Qt::red)},
+                                                QStringLiteral("采购数量"), QStringLiteral("F_amount")));
     picture->labelField = QStringLiteral("F_MakeDate");
     d.chart = picture;
     return d;

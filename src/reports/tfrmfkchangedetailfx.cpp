@@ -22,13 +22,15 @@ SqlStatement openingExpression(ReportSqlBuilder &b, const Period &p, const QStri
         const QString from = d.bind(Sql::date(p.from));
         SqlStatement part{QStringLiteral("), 0) + coalesce((select sum(%1) from %2 as m").arg(amount, table)
                               + countedSupplierJoin(QStringLiteral("m.F_client"))
-                              + QStringLiteral(" where (%1) and m.F_MakeDate < %2").arg(flags, from) + countedSupplierCondition(),
+                              + QStringLiteral(" where (%1) and m.F_MakeDate < %2").arg(flags, from)
+                              + countedSupplierCondition(),
                           {}};
         d.contains(QStringLiteral("m.F_client"), supplier);
         part += d.statement();
         s += part;
     };
-    before(QStringLiteral("m.F_TotalPrice * m.F_OperFlag"), QStringLiteral("depotM"), QStringLiteral("m.F_Flag = 1 or m.F_Flag = -1"));
+    before(QStringLiteral("m.F_TotalPrice * m.F_OperFlag"), QStringLiteral("depotM"),
+           QStringLiteral("m.F_Flag = 1 or m.F_Flag = -1"));
     before(QStringLiteral("-m.F_SKprice"), QStringLiteral("cashPayM"), QStringLiteral("m.F_Flag = -1 or m.F_Flag = -8"));
     s += SqlStatement{QStringLiteral("), 0)) as F_Opening"), {}};
     return s;
@@ -43,13 +45,14 @@ SqlStatement periodDocuments(ReportSqlBuilder &b, const Period &p, const QString
         ReportSqlBuilder d = b.child();
         const QString from = d.bind(Sql::date(p.from));
         const QString to = d.bind(Sql::date(p.to));
-        SqlStatement part{QStringLiteral("select m.F_Code as F_goodcode, m.F_MakeDate as F_makeDate, %1 as F_enterPrice,"
-                                         " %2 as F_outPrice from %3 as m")
-                              .arg(enter, out, table)
-                              + countedSupplierJoin(QStringLiteral("m.F_client"))
-                              + QStringLiteral(" where (%1) and m.F_MakeDate >= %2 and m.F_MakeDate <= %3").arg(flags, from, to)
-                              + countedSupplierCondition(),
-                          {}};
+        SqlStatement part{
+            QStringLiteral("select m.F_Code as F_goodcode, m.F_MakeDate as F_makeDate, %1 as F_enterPrice,"
+                           " %2 as F_outPrice from %3 as m")
+                    .arg(enter, out, table)
+                + countedSupplierJoin(QStringLiteral("m.F_client"))
+                + QStringLiteral(" where (%1) and m.F_MakeDate >= %2 and m.F_MakeDate <= %3").arg(flags, from, to)
+                + countedSupplierCondition(),
+            {}};
         d.contains(QStringLiteral("m.F_client"), supplier);
         part += d.statement();
         s += part;
@@ -71,14 +74,16 @@ SqlStatement fillStatement(const ReportInput &in)
     const Period p = period(in.values);
     const QString supplier = in.values.text(QStringLiteral("cbeClient"));
     ReportSqlBuilder b;
-    SqlStatement s{QStringLiteral("insert into tempDepot (F_goodcode, F_makeDate, F_beginPrice, F_enterPrice, F_outPrice,"
-                                  " F_endPrice, F_flag)"
-                                  " select x.F_goodcode, x.F_makeDate, round(o.F_Opening + x.F_running - x.F_enterPrice + x.F_outPrice,4),"
-                                  " x.F_enterPrice, x.F_outPrice, round(o.F_Opening + x.F_running,4), 1"
-                                  " from (select F_goodcode, F_makeDate, F_enterPrice, F_outPrice,"
-                                  " sum(F_enterPrice - F_outPrice) over (order by F_makeDate, F_goodcode"
-                                  " rows between unbounded preceding and current row) as F_running from ("),
-                   {}};
+    SqlStatement s{
+        QStringLiteral(
+            "insert into tempDepot (F_goodcode, F_makeDate, F_beginPrice, F_enterPrice, F_outPrice,"
+            " F_endPrice, F_flag)"
+            " select x.F_goodcode, x.F_makeDate, round(o.F_Opening + x.F_running - x.F_enterPrice + x.F_outPrice,4),"
+            " x.F_enterPrice, x.F_outPrice, round(o.F_Opening + x.F_running,4), 1"
+            " from (select F_goodcode, F_makeDate, F_enterPrice, F_outPrice,"
+            " sum(F_enterPrice - F_outPrice) over (order by F_makeDate, F_goodcode"
+            " rows between unbounded preceding and current row) as F_running from ("),
+        {}};
     s += periodDocuments(b, p, supplier);
     s += SqlStatement{QStringLiteral(") as docs) as x cross join (select "), {}};
     s += openingExpression(b, p, supplier);
@@ -91,10 +96,10 @@ ReportQuery buildQuery(const ReportInput &in)
     ReportQuery q;
     q.steps << ReportStep::sql({QStringLiteral("delete from tempDepot"), {}}, QStringLiteral("清空"))
             << ReportStep::sql(fillStatement(in), QStringLiteral("明细"));
-    const ReportQuery select = ReportQuery::selecting(
-        {QStringLiteral("F_makeDate"), QStringLiteral("F_goodcode"), QStringLiteral("F_beginPrice"), QStringLiteral("F_enterPrice"),
-         QStringLiteral("F_outPrice"), QStringLiteral("F_endPrice")},
-        QStringLiteral("from tempDepot order by F_makeDate, F_goodcode"));
+    const ReportQuery select =
+        ReportQuery::selecting({QStringLiteral("F_makeDate"), QStringLiteral("F_goodcode"), QStringLiteral("F_beginPrice"),
+                                QStringLiteral("F_enterPrice"), QStringLiteral("F_outPrice"), QStringLiteral("F_endPrice")},
+                               QStringLiteral("from tempDepot order by F_makeDate, F_goodcode"));
     q.select = select.select;
     q.fields = select.fields;
     return q;

@@ -54,20 +54,21 @@ SqlStatement fillStatement(const ReportInput &in)
         const QString from4 = d.bind(Sql::date(p.from));
         const QString to = d.bind(Sql::date(p.to));
         const QString inPeriod = QStringLiteral("m.F_MakeDate >= %1").arg(from2);
-        SqlStatement part{QStringLiteral(" union all select m.F_client, case when m.F_MakeDate < %1 then %2 else 0 end,"
-                                         " case when %3 then %4 else 0 end, case when %5 then %6 else 0 end from %7 as m")
-                              .arg(from1, before, inPeriod, enter, QStringLiteral("m.F_MakeDate >= %1").arg(from3), out, table)
-                              + countedSupplierJoin(QStringLiteral("m.F_client"))
-                              + QStringLiteral(" where (%1) and (m.F_MakeDate < %2 or m.F_MakeDate <= %3)").arg(flags, from4, to)
-                              + countedSupplierCondition(),
-                          {}};
+        SqlStatement part{
+            QStringLiteral(" union all select m.F_client, case when m.F_MakeDate < %1 then %2 else 0 end,"
+                           " case when %3 then %4 else 0 end, case when %5 then %6 else 0 end from %7 as m")
+                    .arg(from1, before, inPeriod, enter, QStringLiteral("m.F_MakeDate >= %1").arg(from3), out, table)
+                + countedSupplierJoin(QStringLiteral("m.F_client"))
+                + QStringLiteral(" where (%1) and (m.F_MakeDate < %2 or m.F_MakeDate <= %3)").arg(flags, from4, to)
+                + countedSupplierCondition(),
+            {}};
         d.contains(QStringLiteral("m.F_client"), supplier);
         part += d.statement();
         s += part;
     };
     documents(QStringLiteral("depotM"), QStringLiteral("m.F_Flag = 1 or m.F_Flag = -1"),
-              QStringLiteral("coalesce(m.F_TotalPrice,0) * m.F_OperFlag"), QStringLiteral("coalesce(m.F_TotalPrice,0) * m.F_OperFlag"),
-              QStringLiteral("0"));
+              QStringLiteral("coalesce(m.F_TotalPrice,0) * m.F_OperFlag"),
+              QStringLiteral("coalesce(m.F_TotalPrice,0) * m.F_OperFlag"), QStringLiteral("0"));
     documents(QStringLiteral("cashPayM"), QStringLiteral("m.F_Flag = -1 or m.F_Flag = -8"),
               QStringLiteral("-coalesce(m.F_SKprice,0)"), QStringLiteral("0"), QStringLiteral("coalesce(m.F_SKprice,0)"));
     s += SqlStatement{QStringLiteral(") as x group by F_Unit"), {}};

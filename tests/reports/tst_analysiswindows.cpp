@@ -35,7 +35,8 @@ namespace {
 
 void supplier(TdmData &dm, const QString &code, const QString &name, double opening, int use = 0, int oper = 0)
 {
-    dm.exec(QStringLiteral("insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (:o, :c, :n, :b, :u)"),
+    dm.exec(QStringLiteral(
+                "insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (:o, :c, :n, :b, :u)"),
             {{"o", oper}, {"c", code}, {"n", name}, {"b", opening}, {"u", use}});
 }
 
@@ -44,19 +45,35 @@ void document(TdmData &dm, const QString &code, int flag, const QString &date, c
               double total, const QString &goods = QStringLiteral("G001"), const QString &entryDate = QString(),
               const QString &depot = QStringLiteral("一号仓库"))
 {
-    dm.exec(QStringLiteral("insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_Depot, F_Amount, F_TotalPrice)"
-                           " values (:c, :f, :f2, :d, :e, :n, :dp, :a, :t)"),
-            {{"c", code}, {"f", flag}, {"f2", flag}, {"d", date}, {"e", entryDate.isEmpty() ? date : entryDate}, {"n", client},
-             {"dp", depot}, {"a", amount}, {"t", total}});
-    dm.exec(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price, F_Rate, F_TotalPrice)"
+    dm.exec(
+        QStringLiteral(
+            "insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_Depot, F_Amount, F_TotalPrice)"
+            " values (:c, :f, :f2, :d, :e, :n, :dp, :a, :t)"),
+        {{"c", code},
+         {"f", flag},
+         {"f2", flag},
+         {"d", date},
+         {"e", entryDate.isEmpty() ? date : entryDate},
+         {"n", client},
+         {"dp", depot},
+         {"a", amount},
+         {"t", total}});
+    dm.exec(QStringLiteral("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price, "
+                           "F_Rate, F_TotalPrice)"
                            " values (:c, :g, :n, '五金', 'M6', '个', :a, :p, 1, :t)"),
-            {{"c", code}, {"g", goods}, {"n", QStringLiteral("货品") + goods}, {"a", amount}, {"p", amount != 0 ? total / amount : 0}, {"t", total}});
+            {{"c", code},
+             {"g", goods},
+             {"n", QStringLiteral("货品") + goods},
+             {"a", amount},
+             {"p", amount != 0 ? total / amount : 0},
+             {"t", total}});
 }
 
 void payment(TdmData &dm, const QString &code, const QString &date, const QString &client, double paid, int flag = -1)
 {
-    dm.exec(QStringLiteral("insert into cashPayM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_TotalPrice, F_SKprice)"
-                           " values (:c, :f, -1, :d, :d2, :n, :t, :s)"),
+    dm.exec(QStringLiteral(
+                "insert into cashPayM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_TotalPrice, F_SKprice)"
+                " values (:c, :f, -1, :d, :d2, :n, :t, :s)"),
             {{"c", code}, {"f", flag}, {"d", date}, {"d2", date}, {"n", client}, {"t", paid}, {"s", paid}});
 }
 
@@ -136,8 +153,9 @@ private slots:
 
         QString error;
         QByteArray csv;
-        QVERIFY2(purchaseReport(db, {"--window", "TfrmFkChangeTotalFx", "--filter", "dtpFromDate=2024-02-01", "--filter",
-                                     "dtpToDate=2024-02-29", "--raw"},
+        QVERIFY2(purchaseReport(db,
+                                {"--window", "TfrmFkChangeTotalFx", "--filter", "dtpFromDate=2024-02-01", "--filter",
+                                 "dtpToDate=2024-02-29", "--raw"},
                                 &csv, &error),
                  qPrintable(error));
         QCOMPARE(QString::fromUtf8(csv), QString("F_Unit,F_Begin,F_Enter,F_Out,F_End\n甲方五金,1200,150,400,950\n"));
@@ -152,7 +170,8 @@ private slots:
         for (int r = 0; r < detail.rowCount(); ++r) {
             QCOMPARE(detail.rowValue(r, "F_goodcode").toString(), codes.at(r));
             QCOMPARE(number(detail, r, "F_endPrice"),
-                     number(detail, r, "F_beginPrice") + number(detail, r, "F_enterPrice") - number(detail, r, "F_outPrice"));
+                     number(detail, r, "F_beginPrice") + number(detail, r, "F_enterPrice")
+                         - number(detail, r, "F_outPrice"));
             if (r > 0)
                 QCOMPARE(number(detail, r, "F_beginPrice"), number(detail, r - 1, "F_endPrice"));
         }
@@ -161,8 +180,9 @@ private slots:
         QCOMPARE(number(detail, detail.rowCount() - 1, "F_endPrice"), 950.0);
 
         QByteArray detailCsv;
-        QVERIFY2(purchaseReport(db, {"--window", "TfrmFkChangeDetailFx", "--filter", "dtpFromDate=2024-02-01", "--filter",
-                                     "dtpToDate=2024-02-29", "--raw"},
+        QVERIFY2(purchaseReport(db,
+                                {"--window", "TfrmFkChangeDetailFx", "--filter", "dtpFromDate=2024-02-01", "--filter",
+                                 "dtpToDate=2024-02-29", "--raw"},
                                 &detailCsv, &error),
                  qPrintable(error));
         QCOMPARE(QString::fromUtf8(detailCsv),
@@ -182,7 +202,7 @@ private slots:
         workedExample(db.dm());
         supplier(db.dm(), "B01", "乙方停用", 700, 1);
         document(db.dm(), "CGD20240206001", 1, "2024-02-06", "乙方停用", 1, 70);
-        supplier(db.dm(), "C01", "丙方客户", 0, 0, 1);   // a customer, not a supplier
+        supplier(db.dm(), "C01", "丙方客户", 0, 0, 1); // a customer, not a supplier
         document(db.dm(), "CGD20240207001", 1, "2024-02-07", "丙方客户", 1, 80);
         document(db.dm(), "CGD20240208001", 1, "2024-02-08", "丁方无档案", 1, 90);
         supplier(db.dm(), "D01", "戊方重名", 10);
@@ -285,11 +305,10 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("dates");
         QTest::addColumn<QList<double>>("quantities");
-        QTest::newRow("day") << 0
-                             << QStringList{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21", "2024-01-31", "2024-02-28",
-                                            "2024-02-29", "2024-03-01"}
-                             << QStringList{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21", "2024-01-31", "2024-02-28",
-                                            "2024-02-29", "2024-03-01"}
+        QTest::newRow("day") << 0 << QStringList{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21",
+                                                 "2024-01-31", "2024-02-28", "2024-02-29", "2024-03-01"}
+                             << QStringList{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21",
+                                            "2024-01-31", "2024-02-28", "2024-02-29", "2024-03-01"}
                              << QList<double>{1, 2, 4, 8, 16, 32, 64, 128};
         QTest::newRow("ten days") << 1 << QStringList{"2024-01 上", "2024-01 中", "2024-01 下", "2024-02 下", "2024-03 上"}
                                   << QStringList{"2024-01-01", "2024-01-11", "2024-01-21", "2024-02-21", "2024-03-01"}
@@ -304,7 +323,8 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(QStringList, dates);
         QFETCH(QList<double>, quantities);
-        const QStringList days{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21", "2024-01-31", "2024-02-28", "2024-02-29", "2024-03-01"};
+        const QStringList days{"2024-01-10", "2024-01-11", "2024-01-20", "2024-01-21",
+                               "2024-01-31", "2024-02-28", "2024-02-29", "2024-03-01"};
         double q = 1;
         for (int i = 0; i < days.size(); ++i, q *= 2)
             document(db.dm(), QString("CGD%1").arg(i), 1, days.at(i), "甲方五金", q, q * 10);
@@ -329,7 +349,8 @@ private slots:
         for (int p = 0; p < labels.size(); ++p) {
             QCOMPARE(chart->pointValue(0, p), quantities.at(p) * 10);
             QCOMPARE(chart->pointValue(1, p), quantities.at(p));
-            QCOMPARE(QDateTime::fromMSecsSinceEpoch(chart->data().dates.at(p)).date(), QDate::fromString(dates.at(p), "yyyy-MM-dd"));
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(chart->data().dates.at(p)).date(),
+                     QDate::fromString(dates.at(p), "yyyy-MM-dd"));
         }
         QCOMPARE(chart->pointToolTip(0, 0), QString("%1\n采购金额：%2").arg(labels.first()).arg(quantities.first() * 10));
     }
@@ -463,7 +484,7 @@ private slots:
         spec.series = {{"应付", "F_Due", QColor(Qt::darkCyan), ReportChartSeries::Kind::Bar},
                        {"已付", "F_Paid", QColor(Qt::darkYellow), ReportChartSeries::Kind::Bar}};
         ReportChartData data;
-        data.labels = {"30天内", "31-60天", "61-90天", "30天内"};   // a repeated label keeps its own bar
+        data.labels = {"30天内", "31-60天", "61-90天", "30天内"}; // a repeated label keeps its own bar
         data.values = {{100, 250.5, 0, 7}, {40, 0, 10, 1}};
         ReportChart chart(spec);
         chart.resize(900, 500);
@@ -502,8 +523,10 @@ private slots:
         QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
         const QString file = QDir(db.dir()).filePath(window + ".png");
         QByteArray out;
-        QVERIFY2(purchaseReport(db, QStringList{"--window", window, "--filter", "dtpFromDate=off", "--filter", "dtpToDate=off",
-                                                "--format", "png", "--output", file} + filters,
+        QVERIFY2(purchaseReport(db,
+                                QStringList{"--window", window, "--filter", "dtpFromDate=off", "--filter", "dtpToDate=off",
+                                            "--format", "png", "--output", file}
+                                    + filters,
                                 &out, &error),
                  qPrintable(error));
         const QImage image(file);
@@ -521,7 +544,8 @@ private slots:
                 colours.insert(image.pixel(x, y));
         QVERIFY(colours.size() > 10);
 
-        QVERIFY(!purchaseReport(db, {"--window", "TfrmFkChangeTotalFx", "--format", "png", "--output", file + ".none"}, &out, &error));
+        QVERIFY(!purchaseReport(db, {"--window", "TfrmFkChangeTotalFx", "--format", "png", "--output", file + ".none"}, &out,
+                                &error));
         QVERIFY2(error.contains("has no chart"), qPrintable(error));
     }
 };
