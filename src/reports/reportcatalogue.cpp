@@ -1,5 +1,8 @@
 #include "reportcatalogue.h"
 
+#include "tfrmcaigoudddetailtj.h"
+#include "tfrmcaigouddtotaltj.h"
+#include "tfrmddcaigoudetailtj.h"
 #include "tfrmfkcaigoucx.h"
 #include "tfrmfkcaigoudetailtj.h"
 #include "tfrmfkcaigoutotaltj.h"
@@ -22,6 +25,9 @@ const QList<const ReportDescriptor *> &all()
         &TfrmInCaiGouDdCx::descriptor(),
         &TfrmKPcaigouCX::descriptor(),
         &TfrmFkCaigouCX::descriptor(),
+        &TFrmCaigouDdTotalTj::descriptor(),
+        &TFrmCaigouDdDetailTj::descriptor(),
+        &TFrmDDcaigouDetailTJ::descriptor(),
         &TFrmGYScaigouTotalTj::descriptor(),
         &TfrmGYScaigouDetailTJ::descriptor(),
         &TFrmHPcaigouTotalTj::descriptor(),

@@ -30,6 +30,11 @@ FilterSpec FilterSpec::valueOnly(const QString &name, const QString &label, Kind
     return f;
 }
 
+FilterSpec FilterSpec::checkBox(const QString &name, const QString &label)
+{
+    return valueOnly(name, label, Kind::Check);
+}
+
 FilterSpec FilterSpec::prefixText(const QString &name, const QString &label, const QString &column, Kind kind)
 {
     FilterSpec f = valueOnly(name, label, kind);
@@ -71,6 +76,9 @@ FilterValues FilterValues::defaults(const QList<FilterSpec> &filters, const QDat
         case FilterSpec::Kind::Radio:
             v.set(f.name, f.defaultIndex);
             break;
+        case FilterSpec::Kind::Check:
+            v.set(f.name, f.defaultIndex != 0);
+            break;
         default:
             v.set(f.name, QString());
             break;
@@ -107,6 +115,15 @@ bool FilterValues::setFromText(const QList<FilterSpec> &filters, const QString &
                 return false;
             }
             set(name, i);
+            return true;
+        }
+        case FilterSpec::Kind::Check: {
+            const QString t = text.trimmed();
+            if (t != QLatin1String("0") && t != QLatin1String("1")) {
+                *error = QStringLiteral("%1: \"%2\" is not 0 or 1").arg(name, text);
+                return false;
+            }
+            set(name, t == QLatin1String("1"));
             return true;
         }
         default:

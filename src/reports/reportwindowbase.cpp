@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -160,7 +161,7 @@ void ReportWindowBase::buildFilterPanel()
             continue;   // placed with dtpFromDate
         QWidget *control = makeControl(f, m_filterBox);
         m_controls.insert(f.name, control);
-        if (f.kind == FilterSpec::Kind::Radio) {
+        if (f.kind == FilterSpec::Kind::Radio || f.kind == FilterSpec::Kind::Check) {
             radios->addWidget(control);
             continue;
         }
@@ -260,6 +261,16 @@ QWidget *ReportWindowBase::makeControl(const FilterSpec &f, QWidget *parent)
         w = box;
         break;
     }
+    case FilterSpec::Kind::Check: {
+        auto *c = new QCheckBox(f.label, parent);
+        // The open result is filtered again at once, without a new query.
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (m_report.resultFilter && m_model->isOpen())
+                m_model->setRowFilter(m_report.resultFilter(filterValues()));
+        });
+        w = c;
+        break;
+    }
     }
     w->setObjectName(f.name);
     return w;
@@ -347,6 +358,9 @@ FilterValues ReportWindowBase::filterValues() const
             v.set(f.name, group ? qMax(0, group->checkedId()) : 0);
             break;
         }
+        case FilterSpec::Kind::Check:
+            v.set(f.name, static_cast<QCheckBox *>(w)->isChecked());
+            break;
         }
     }
     return v;
@@ -381,6 +395,9 @@ void ReportWindowBase::setFilterValue(const QString &name, const QVariant &value
         if (QButtonGroup *group = w->findChild<QButtonGroup *>())
             if (QAbstractButton *b = group->button(value.toInt()))
                 b->setChecked(true);
+        break;
+    case FilterSpec::Kind::Check:
+        static_cast<QCheckBox *>(w)->setChecked(value.toBool());
         break;
     }
 }
@@ -482,6 +499,8 @@ bool ReportWindowBase::tbQueryClick()
     if (!dm)
         return false;
     const ReportQuery query = m_report.query(input());
+    if (m_report.resultFilter)
+        m_model->setRowFilter(m_report.resultFilter(filterValues()));
     m_queried = true;
     setNavEnabled(true, true, true, true);
 
@@ -490,7 +509,7 @@ bool ReportWindowBase::tbQueryClick()
         WaitCursor wait;
         const bool steps = !query.steps.isEmpty();
         if (steps) {
-            m_progress->setRange(0, int(query.steps.size()));
+            m_progress->setRange(0, m_report.progressMaximum > 0 ? m_report.progressMaximum : int(query.steps.size()));
             m_progress->setValue(0);
             m_progress->setVisible(true);
         }
@@ -521,8 +540,13 @@ bool ReportWindowBase::tbQueryClick()
 
 void ReportWindowBase::showProgress(int done, int total)
 {
-    m_progress->setMaximum(total);
-    m_progress->setValue(done);
+    if (m_report.progressMaximum > 0 && total > 0) {
+        m_progress->setMaximum(m_report.progressMaximum);
+        m_progress->setValue(done * m_report.progressMaximum / total);
+    } else {
+        m_progress->setMaximum(total);
+        m_progress->setValue(done);
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -48,6 +48,8 @@ QString filterKind(const FilterSpec &f)
             items << QStringLiteral("%1=%2").arg(i).arg(f.items.at(i));
         return QStringLiteral("index: ") + items.join(QStringLiteral(", "));
     }
+    case FilterSpec::Kind::Check:
+        return QStringLiteral("0|1");
     default:
         return QStringLiteral("text");
     }
