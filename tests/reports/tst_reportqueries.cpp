@@ -402,12 +402,12 @@ private slots:
         }
         for (const auto &p : clients)
             p->write("go\n");
-        for (qsizetype i = 0; i < clients.size(); ++i) {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
             QVERIFY(clients.at(i)->waitForFinished(60000));
             QCOMPARE(clients.at(i)->exitCode(), 0);
             const QString output = QString::fromUtf8(clients.at(i)->readAllStandardOutput());
             // One row of its own supplier, then the end.
-            QVERIFY2(output.startsWith(firstRows.at(i)) && output.count('\n') == 2, qPrintable(output));
+            QVERIFY2(output.startsWith(firstRows.at(qsizetype(i))) && output.count('\n') == 2, qPrintable(output));
         }
     }
 
