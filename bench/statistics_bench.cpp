@@ -30,6 +30,7 @@
 #include "reports/tfrmhpcaigoutotaltj.h"
 #include "reports/tfrmkpcaigoudetailtj.h"
 #include "reports/tfrmkpcaigoutotaltj.h"
+#include "widgets/gridresultmodel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -614,10 +614,10 @@ private slots:
         const int weiColumn = w->grid()->findColumn("F_weiWG");
         QVERIFY(weiColumn >= 0);
         // The footer follows the rows shown: 2 + 10 + 10 + 6 + 1 + 0.4 - 3 + 0.
-        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("26.40"));
+        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("26.4"));
         done->setChecked(false);
         QCOMPARE(w->rowCount(), open);
-        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("29.40"));
+        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("29.4"));
         QVERIFY(messages.shown().isEmpty());
     }
 
