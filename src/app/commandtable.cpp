@@ -26,6 +26,9 @@
 #include "documents/tfrmoutcaigoudeptgl.h"
 #include "reports/tfrmcaigougoodfx.h"
 #include "reports/tfrmcaigoupricefx.h"
+#include "reports/tfrmcaigoudddetailtj.h"
+#include "reports/tfrmcaigouddtotaltj.h"
+#include "reports/tfrmddcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
@@ -115,6 +118,8 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TFrmInCaiGouDeptCX>(307, "采购管理", "采购单据查询"),
         Commands::mdi<TfrmFkCaigouCX>(308, "采购管理", "采购付款查询"),
         Commands::mdi<TfrmKPcaigouCX>(309, "采购管理", "采购开票查询"),
+        Commands::mdi<TFrmCaigouDdTotalTj>(401, "报表中心", "采购订单执行汇总"),
+        Commands::mdi<TFrmCaigouDdDetailTj>(402, "报表中心", "采购订单执行明细"),
         Commands::mdi<TFrmGYScaigouTotalTj>(403, "报表中心", "供应厂商供货汇总"),
         Commands::mdi<TfrmGYScaigouDetailTJ>(404, "报表中心", "供应厂商供货明细"),
         Commands::mdi<TFrmHPcaigouTotalTj>(405, "报表中心", "货品采购汇总统计"),
@@ -123,6 +128,7 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TfrmKPcaigouDetailTJ>(408, "报表中心", "采购开票明细统计"),
         Commands::mdi<TfrmFKcaigouTotalTJ>(409, "报表中心", "采购付款汇总统计"),
         Commands::mdi<TfrmFKcaigouDetailTJ>(410, "报表中心", "采购付款明细统计"),
+        Commands::mdi<TFrmDDcaigouDetailTJ>(411, "报表中心", "采购订货明细统计"),
         Commands::mdi<TfrmCaigouPriceFx>(501, "采购分析", "月旬日采购分析"),
         Commands::mdi<TfrmCaigouGoodFx>(502, "采购分析", "时间段采购分析"),
         Commands::mdi<TfrmFkChangeTotalFx>(503, "采购分析", "应付帐款汇总分析"),

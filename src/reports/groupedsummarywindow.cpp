@@ -4,10 +4,10 @@
 
 #include <QButtonGroup>
 
-GroupedSummaryWindow::GroupedSummaryWindow(const ReportDescriptor &report, QWidget *parent)
+GroupedSummaryWindow::GroupedSummaryWindow(const ReportDescriptor &report, QWidget *parent, const QString &choice)
     : ReportWindowBase(report, parent)
 {
-    if (QWidget *box = filterControl(QStringLiteral("RadioGroup1")))
+    if (QWidget *box = filterControl(choice))
         if (QButtonGroup *group = box->findChild<QButtonGroup *>())
             connect(group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
                 if (checked)

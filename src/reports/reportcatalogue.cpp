@@ -2,6 +2,9 @@
 
 #include "tfrmcaigougoodfx.h"
 #include "tfrmcaigoupricefx.h"
+#include "tfrmcaigoudddetailtj.h"
+#include "tfrmcaigouddtotaltj.h"
+#include "tfrmddcaigoudetailtj.h"
 #include "tfrmfkcaigoucx.h"
 #include "tfrmfkcaigoudetailtj.h"
 #include "tfrmfkcaigoutotaltj.h"
@@ -26,6 +29,9 @@ const QList<const ReportDescriptor *> &all()
         &TfrmInCaiGouDdCx::descriptor(),
         &TfrmKPcaigouCX::descriptor(),
         &TfrmFkCaigouCX::descriptor(),
+        &TFrmCaigouDdTotalTj::descriptor(),
+        &TFrmCaigouDdDetailTj::descriptor(),
+        &TFrmDDcaigouDetailTJ::descriptor(),
         &TFrmGYScaigouTotalTj::descriptor(),
         &TfrmGYScaigouDetailTJ::descriptor(),
         &TFrmHPcaigouTotalTj::descriptor(),

@@ -60,6 +60,9 @@ struct ReportDescriptor {
     // start; the order execution windows leave the publisher panel empty.
     const char *setToolName = "tbset";
     bool buttonsBeforeQuery = false;
+    // The progress bar's maximum while the steps run (they advance it evenly); 0: one unit per
+    // step.
+    int progressMaximum = 0;
     enum class Publisher { TwoBlanks, OneBlank, Empty };
     Publisher publisher = Publisher::TwoBlanks;
 
@@ -75,6 +78,10 @@ struct ReportDescriptor {
     // Display that follows the filter values (a grouping choice retitling its column): applied
     // after the grid is prepared for a headless run, and by a window when the values change.
     std::function<void(DataGrid &, const FilterValues &)> adjustGrid;
+    // A filter of the loaded rows for the filter values (e.g. a check box that hides finished
+    // rows): applied to every result and, in a window, again when a check box changes, without
+    // a new query. Empty function: every row is shown.
+    std::function<std::function<bool(const GridDataModel &, int row)>(const FilterValues &)> resultFilter;
     // The print's memoCaption for the filter values; empty function: the report has none.
     std::function<QString(const FilterValues &)> memoCaption;
     // The document behind a row (double-click); nothing for rows that open nothing.

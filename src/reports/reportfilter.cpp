@@ -30,6 +30,11 @@ FilterSpec FilterSpec::valueOnly(const QString &name, const QString &label, Kind
     return f;
 }
 
+FilterSpec FilterSpec::checkBox(const QString &name, const QString &label)
+{
+    return valueOnly(name, label, Kind::Check);
+}
+
 FilterSpec FilterSpec::prefixText(const QString &name, const QString &label, const QString &column, Kind kind)
 {
     FilterSpec f = valueOnly(name, label, kind);
@@ -69,8 +74,10 @@ FilterValues FilterValues::defaults(const QList<FilterSpec> &filters, const QDat
             break;
         case FilterSpec::Kind::Choice:
         case FilterSpec::Kind::Radio:
-        case FilterSpec::Kind::Check:
             v.set(f.name, f.defaultIndex);
+            break;
+        case FilterSpec::Kind::Check:
+            v.set(f.name, f.defaultIndex != 0);
             break;
         default:
             v.set(f.name, QString());
@@ -116,7 +123,7 @@ bool FilterValues::setFromText(const QList<FilterSpec> &filters, const QString &
                 *error = QStringLiteral("%1: \"%2\" is not 0 or 1").arg(name, text);
                 return false;
             }
-            set(name, t.toInt());
+            set(name, t == QLatin1String("1"));
             return true;
         }
         default:

@@ -22,7 +22,7 @@ struct FilterSpec {
         Combo,   // combo box that accepts typing; value: QString
         Choice,  // drop-down list; value: item index
         Radio,   // radio group; value: item index (0 is "全部" where the group filters)
-        Check    // check box captioned with the label; value: 1 ticked, 0 not
+        Check    // check box captioned with the label; value: bool
     };
     enum class Picker { None, Supplier, Goods, GoodsType };
     enum class Fill { None, AtShow, OnEnter };
@@ -40,7 +40,7 @@ struct FilterSpec {
     // or the first radio item is the usual rule, kept by the builder's fragments).
     std::function<void(ReportSqlBuilder &, const QVariant &)> fragment;
 
-    bool isIndexed() const { return kind == Kind::Choice || kind == Kind::Radio || kind == Kind::Check; }
+    bool isIndexed() const { return kind == Kind::Choice || kind == Kind::Radio; }
 
     // ---- the usual controls
     static FilterSpec dateFrom(const QString &label, const QString &column);
@@ -50,6 +50,8 @@ struct FilterSpec {
     static FilterSpec containsText(const QString &name, const QString &label, const QString &column, Kind kind = Kind::Text);
     // The audit state "全部", "已审核", "未审核" on F_CheckFlag.
     static FilterSpec auditState(const QString &name = QStringLiteral("RadioGroup1"));
+    // A check box that filters the loaded rows (the descriptor's resultFilter reads it).
+    static FilterSpec checkBox(const QString &name, const QString &label);
     // A filter that only carries a value (the descriptor's query uses it itself).
     static FilterSpec valueOnly(const QString &name, const QString &label, Kind kind, Picker picker = Picker::None);
 };
@@ -69,7 +71,7 @@ public:
     void set(const QString &name, const QVariant &value) { m_values.insert(name, value); }
 
     // Sets a value from its command-line text: dates "yyyy-mm-dd" or "off", indexed controls an
-    // item number, texts as given. False with the reason for an unknown filter or a bad value.
+    // item number, check boxes 0 or 1, texts as given. False with the reason for an unknown filter or a bad value.
     bool setFromText(const QList<FilterSpec> &filters, const QString &name, const QString &text, QString *error);
 
 private:

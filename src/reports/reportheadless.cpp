@@ -185,6 +185,9 @@ bool run(TdmData &dm, const Request &request, QString *error)
     if (report.adjustGrid)
         report.adjustGrid(grid, request.values);
 
+    if (report.resultFilter)
+        model.setRowFilter(report.resultFilter(request.values));
+
     const ReportInput input{report, request.values, DepotFilter::fromSession()};
     const ReportQuery query = report.query(input);
     const ReportRunner::Result result = ReportRunner::run(dm, query, model);

@@ -261,9 +261,16 @@ QWidget *ReportWindowBase::makeControl(const FilterSpec &f, QWidget *parent)
         w = box;
         break;
     }
-    case FilterSpec::Kind::Check:
-        w = new QCheckBox(f.label, parent);
+    case FilterSpec::Kind::Check: {
+        auto *c = new QCheckBox(f.label, parent);
+        // The open result is filtered again at once, without a new query.
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (m_report.resultFilter && m_model->isOpen())
+                m_model->setRowFilter(m_report.resultFilter(filterValues()));
+        });
+        w = c;
         break;
+    }
     }
     w->setObjectName(f.name);
     return w;
@@ -352,7 +359,7 @@ FilterValues ReportWindowBase::filterValues() const
             break;
         }
         case FilterSpec::Kind::Check:
-            v.set(f.name, static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0);
+            v.set(f.name, static_cast<QCheckBox *>(w)->isChecked());
             break;
         }
     }
@@ -390,7 +397,7 @@ void ReportWindowBase::setFilterValue(const QString &name, const QVariant &value
                 b->setChecked(true);
         break;
     case FilterSpec::Kind::Check:
-        static_cast<QCheckBox *>(w)->setChecked(value.toInt() != 0);
+        static_cast<QCheckBox *>(w)->setChecked(value.toBool());
         break;
     }
 }
@@ -492,6 +499,8 @@ bool ReportWindowBase::tbQueryClick()
     if (!dm)
         return false;
     const ReportQuery query = m_report.query(input());
+    if (m_report.resultFilter)
+        m_model->setRowFilter(m_report.resultFilter(filterValues()));
     m_queried = true;
     setNavEnabled(true, true, true, true);
 
@@ -500,7 +509,7 @@ bool ReportWindowBase::tbQueryClick()
         WaitCursor wait;
         const bool steps = !query.steps.isEmpty();
         if (steps) {
-            m_progress->setRange(0, int(query.steps.size()));
+            m_progress->setRange(0, m_report.progressMaximum > 0 ? m_report.progressMaximum : int(query.steps.size()));
             m_progress->setValue(0);
             m_progress->setVisible(true);
         }
@@ -531,8 +540,13 @@ bool ReportWindowBase::tbQueryClick()
 
 void ReportWindowBase::showProgress(int done, int total)
 {
-    m_progress->setMaximum(total);
-    m_progress->setValue(done);
+    if (m_report.progressMaximum > 0 && total > 0) {
+        m_progress->setMaximum(m_report.progressMaximum);
+        m_progress->setValue(done * m_report.progressMaximum / total);
+    } else {
+        m_progress->setMaximum(total);
+        m_progress->setValue(done);
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -80,7 +80,7 @@ ReportQuery buildQuery(const ReportInput &in)
     ReportQuery q;
     q.steps << ReportStep::sql({QStringLiteral("delete from tempUnit"), {}}, QStringLiteral("清空"))
             << ReportStep::sql(fillStatement(in), QStringLiteral("汇总"));
-    q.select = resultSelect(in.values.index(QStringLiteral("CheckBox1")) != 0);
+    q.select = resultSelect(in.values.value(QStringLiteral("CheckBox1")).toBool());
     q.fields = kFields;
     return q;
 }
@@ -97,7 +97,7 @@ ReportDescriptor make()
     d.exportName = QStringLiteral("应付帐款本期发生汇总统计");
     d.secondPrintFormat = true;
     d.filters = filters();
-    d.filters << FilterSpec::valueOnly(QStringLiteral("CheckBox1"), QStringLiteral("显示零库存"), FilterSpec::Kind::Check);
+    d.filters << FilterSpec::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("显示零库存"));
     GridColumn supplier(QStringLiteral("f_Unit"), QStringLiteral("采购供应商"), 180);
     supplier.setFooterText(QStringLiteral("合 计"));
     d.columns = {supplier, moneyColumn(QStringLiteral("F_Begin"), QStringLiteral("期初应付款"), true),
@@ -129,7 +129,7 @@ void TfrmFkChangeTotalFx::zeroRowsToggled()
     if (!queried() || !model()->isOpen() || !dm)
         return;
     ReportQuery q;
-    q.select = resultSelect(filterValues().index(QStringLiteral("CheckBox1")) != 0);
+    q.select = resultSelect(filterValues().value(QStringLiteral("CheckBox1")).toBool());
     q.fields = kFields;
     const ReportRunner::Result r = ReportRunner::run(*dm, q, *model());
     if (!r.ok()) {

@@ -31,7 +31,29 @@ void GridResultModel::loadFrom(QSqlQuery &query)
     m_rows = rows;
     setFieldNames(fields);
     setOpen(true);
+    applyRowFilter();
     endResetModel();
+}
+
+void GridResultModel::setRowFilter(RowFilter keep)
+{
+    beginResetModel();
+    m_keep = std::move(keep);
+    applyRowFilter();
+    endResetModel();
+}
+
+void GridResultModel::applyRowFilter()
+{
+    // The test sees every loaded row.
+    m_filtered = false;
+    m_shown.clear();
+    if (!m_keep)
+        return;
+    for (int r = 0; r < m_rows; ++r)
+        if (m_keep(*this, r))
+            m_shown << r;
+    m_filtered = true;
 }
 
 void GridResultModel::close()
@@ -39,6 +61,7 @@ void GridResultModel::close()
     beginResetModel();
     m_columns.clear();
     m_rows = 0;
+    m_shown.clear();
     setFieldNames({});
     setOpen(false);
     endResetModel();
@@ -46,14 +69,16 @@ void GridResultModel::close()
 
 int GridResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    if (parent.isValid())
+        return 0;
+    return m_filtered ? int(m_shown.size()) : m_rows;
 }
 
 QVariant GridResultModel::value(int row, int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_columns.at(column).at(row);
+    return m_columns.at(column).at(stored(row));
 }
 
 double GridResultModel::number(int row, int column, bool *ok) const
@@ -62,7 +87,7 @@ double GridResultModel::number(int row, int column, bool *ok) const
         *ok = false;
         return 0;
     }
-    return m_columns.at(column).number(row, ok);
+    return m_columns.at(column).number(stored(row), ok);
 }
 
 bool GridResultModel::isNumericColumn(int column) const
@@ -82,6 +107,11 @@ qint64 GridResultModel::bytes() const
 
 void GridResultModel::sortKeys(int column, QVector<SortEntry> *entries) const
 {
+    if (m_filtered) {
+        // Keys of the shown rows, through value().
+        GridDataModel::sortKeys(column, entries);
+        return;
+    }
     if (column < 0 || column >= m_columns.size()) {
         entries->resize(m_rows);
         for (int r = 0; r < m_rows; ++r)

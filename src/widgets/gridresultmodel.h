@@ -4,6 +4,8 @@
 #include "griddatamodel.h"
 #include "gridcolumnvalues.h"
 
+#include <functional>
+
 class QSqlQuery;
 class TdmData;
 
@@ -23,6 +25,14 @@ public:
     // Forgets the result (the query is closed).
     void close();
 
+    // Shows only the loaded rows `keep` accepts (it sees the whole result, row by row); an
+    // empty function shows every row. The loaded rows stay, so another filter needs no new
+    // query; the filter holds for later loads too. Rows, sums and sorting follow the filter.
+    using RowFilter = std::function<bool(const GridDataModel &rows, int row)>;
+    void setRowFilter(RowFilter keep);
+    // Rows loaded, shown or not.
+    int loadedRowCount() const { return m_rows; }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     using GridDataModel::value;
     QVariant value(int row, int column) const override;
@@ -35,6 +45,13 @@ protected:
     void sortKeys(int column, QVector<SortEntry> *entries) const override;
 
 private:
+    // Row of the loaded result behind a shown row.
+    int stored(int row) const { return m_filtered ? m_shown.value(row, -1) : row; }
+    void applyRowFilter();
+
     QVector<GridColumnValues> m_columns;
     int m_rows = 0;
+    RowFilter m_keep;
+    bool m_filtered = false;
+    QVector<int> m_shown;     // shown row -> loaded row while filtered
 };

@@ -8,9 +8,9 @@
 
 namespace ReportFixture {
 
-QStringList statements()
+QStringList statements(const QString &name)
 {
-    QFile file(QStringLiteral(PM_REPORT_TEST_DIR "/fixture.sql"));
+    QFile file(QStringLiteral(PM_REPORT_TEST_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList out;
@@ -30,12 +30,20 @@ QStringList statements()
     return out;
 }
 
-bool load(TdmData &dm, QString *error)
+bool load(TdmData &dm, QString *error, const QString &extra)
 {
-    const QStringList all = statements();
+    QStringList all = statements();
     if (all.isEmpty()) {
         *error = QStringLiteral("fixture.sql is missing or empty");
         return false;
+    }
+    if (!extra.isEmpty()) {
+        const QStringList more = statements(extra);
+        if (more.isEmpty()) {
+            *error = extra + QStringLiteral(" is missing or empty");
+            return false;
+        }
+        all += more;
     }
     try {
         DbTransaction tx(dm);

@@ -8,9 +8,10 @@ class TdmData;
 // database on either backend.
 namespace ReportFixture {
 
-// The statements of fixture.sql, in order.
-QStringList statements();
-// Runs them in one transaction; false with the failing statement's error.
-bool load(TdmData &dm, QString *error);
+// The statements of fixture.sql (or of another file beside it), in order.
+QStringList statements(const QString &file = QStringLiteral("fixture.sql"));
+// Runs them in one transaction; false with the failing statement's error. `extra` names a
+// file beside fixture.sql whose rows are added after it (empty: none).
+bool load(TdmData &dm, QString *error, const QString &extra = QString());
 
 } // namespace ReportFixture

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -287,21 +288,110 @@ private slots:
         QCOMPARE(red, (QStringList{"CTD20240310001:-2", "CTD20240320001:-8"}));
     }
 
+    // Order execution beyond the reference files: which rows are red in the summary (outstanding
+    // rounded to a whole number) and in the detail (as it is), "显示已完" hiding finished rows from
+    // the loaded result, and a bound date leaving out the lines whose order is gone.
+    void orderExecutionEdges()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error, "orderexecution.sql"), qPrintable(error));
+        const auto run = [&](const QString &window, const QList<QPair<QString, QVariant>> &set, GridResultModel &model) {
+            const ReportDescriptor *d = ReportCatalogue::find(window);
+            QVERIFY(d);
+            FilterValues v = FilterValues::defaults(d->filters);
+            v.set("dtpFromDate", QDate());
+            v.set("dtpToDate", QDate());
+            for (const auto &p : set)
+                v.set(p.first, p.second);
+            model.setRowFilter(d->resultFilter(v));
+            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        };
+        const auto rows = [](const ReportDescriptor &d, const GridResultModel &m, const QString &key) {
+            QStringList out;
+            for (int r = 0; r < m.rowCount(); ++r)
+                out << QString("%1/%2:%3%4")
+                           .arg(m.value(r, key).toString(), m.value(r, "F_code").toString())
+                           .arg(std::round(m.value(r, "F_weiWG").toDouble() * 1e4) / 1e4)
+                           .arg(d.rowStyle(m, r, r).text == QColor(Qt::red) ? "R" : "");
+            return out;
+        };
+        const ReportDescriptor &summary = *ReportCatalogue::find("TFrmCaigouDdTotalTj");
+        const ReportDescriptor &detail = *ReportCatalogue::find("TFrmCaigouDdDetailTj");
+
+        GridResultModel open;
+        run("TFrmCaigouDdTotalTj", {{"rgXM", 3}}, open);
+        QCOMPARE(open.loadedRowCount(), 8);
+        // 0.4 outstanding is done in the summary (red) but still shown.
+        QCOMPARE(rows(summary, open, "F_client"),
+                 (QStringList{"CDD20240225001/G001:2", "CDD20240301001/G002:10", "CDD20240320001/G003:10",
+                              "CDD20240501001/G001:6", "CDD20240501001/G002:1", "CDD20240503001/G003:0.4R"}));
+        // Received 6 at 95 counts at the order's price 100 x 0.9.
+        QCOMPARE(open.value(3, "F_yiWG2").toDouble(), 540.0);
+        QCOMPARE(open.value(3, "F_weiWG2").toDouble(), 540.0);
+        // "显示已完" shows the finished rows again, red, without a new query.
+        open.setRowFilter(summary.resultFilter(FilterValues()));
+        QCOMPARE(open.rowCount(), 6);
+        FilterValues ticked;
+        ticked.set("CheckBox1", true);
+        open.setRowFilter(summary.resultFilter(ticked));
+        QCOMPARE(open.rowCount(), 8);
+        QCOMPARE(rows(summary, open, "F_client").first(), QString("/:-3R"));
+        QVERIFY(rows(summary, open, "F_client").contains("CDD20240502001/G002:0R"));
+        QCOMPARE(open.value(0, "F_yiWG").toDouble(), 3.0);
+        QVERIFY(open.value(0, "F_yiWG2").isNull());
+
+        GridResultModel lines;
+        run("TFrmCaigouDdDetailTj", {{"CheckBox1", true}}, lines);
+        // The line whose order is gone comes first (no order date); 0.4 is not done here.
+        QCOMPARE(rows(detail, lines, "F_JHcode"),
+                 (QStringList{"/:-3R", "CDD20240225001/G001:2", "CDD20240301001/G002:10", "CDD20240320001/G003:10",
+                              "CDD20240501001/G001:6", "CDD20240501001/G002:1", "CDD20240502001/G002:0R",
+                              "CDD20240503001/G003:0.4"}));
+        // The goods ordered on two lines of one order: one row, the first line's price.
+        QCOMPARE(lines.value(5, "F_yinWG").toDouble(), 5.0);
+        QCOMPARE(lines.value(5, "F_price").toDouble(), 50.0);
+
+        // With a date bound the line whose order is gone is not listed.
+        GridResultModel fromJanuary;
+        run("TFrmCaigouDdDetailTj", {{"CheckBox1", true}, {"dtpFromDate", QDate(2024, 1, 1)}}, fromJanuary);
+        QCOMPARE(fromJanuary.rowCount(), 7);
+        QCOMPARE(fromJanuary.value(0, "F_JHcode").toString(), QString("CDD20240225001"));
+    }
+
     // Two clients running the same statistics at once with different filters each select the
     // rows of their own run: the scratch table belongs to each connection.
+    void twoClientsAtOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("suppliers");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::newRow("supplier supply") << "TFrmGYScaigouTotalTj" << QStringList{}
+                                         << QStringList{"华东", "华南"} << QStringList{"华东电子|G001|", "华南五金|G002|"};
+        // tempDdGood, filled by the order execution build; grouped by supplier.
+        QTest::newRow("order execution") << "TFrmCaigouDdTotalTj" << QStringList{"rgXM=1"}
+                                         << QStringList{"华东电子", "华南五金"}
+                                         << QStringList{"华东电子|G001|螺丝|10|1000|10|1000|2|200|2|200",
+                                                        "华南五金|G002|电线|10|500|0|0|0|0|10|500"};
+    }
     void twoClientsAtOnce()
     {
         REQUIRE_TEST_DB(db);
+        QFETCH(QString, window);
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, suppliers);
+        QFETCH(QStringList, firstRows);
         QString error;
         QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
         QTemporaryDir cfg;
         db.writeConfig(cfg.path());
-        const QStringList suppliers{"华东", "华南"};
         std::vector<std::unique_ptr<QProcess>> clients;
         for (const QString &s : suppliers) {
             clients.push_back(std::make_unique<QProcess>());
             clients.back()->start(QCoreApplication::applicationDirPath() + "/report_step_client",
-                                  {cfg.path(), "TFrmGYScaigouTotalTj", "dtpFromDate=off", "dtpToDate=off", "cbeClient=" + s});
+                                  QStringList{cfg.path(), window, "dtpFromDate=off", "dtpToDate=off", "cbeClient=" + s} + filters);
         }
         // Both build before either selects.
         for (const auto &p : clients) {
@@ -312,14 +402,13 @@ private slots:
         }
         for (const auto &p : clients)
             p->write("go\n");
-        QStringList outputs;
-        for (const auto &p : clients) {
-            QVERIFY(p->waitForFinished(60000));
-            QCOMPARE(p->exitCode(), 0);
-            outputs << QString::fromUtf8(p->readAllStandardOutput());
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            QVERIFY(clients.at(i)->waitForFinished(60000));
+            QCOMPARE(clients.at(i)->exitCode(), 0);
+            const QString output = QString::fromUtf8(clients.at(i)->readAllStandardOutput());
+            // One row of its own supplier, then the end.
+            QVERIFY2(output.startsWith(firstRows.at(qsizetype(i))) && output.count('\n') == 2, qPrintable(output));
         }
-        QVERIFY2(outputs.at(0).startsWith("华东电子|G001|") && outputs.at(0).count('\n') == 2, qPrintable(outputs.at(0)));
-        QVERIFY2(outputs.at(1).startsWith("华南五金|G002|") && outputs.at(1).count('\n') == 2, qPrintable(outputs.at(1)));
     }
 
     // The field names of a select as the program spells them.

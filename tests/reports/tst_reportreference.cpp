@@ -22,9 +22,11 @@ struct Case {
     QString name;
     QString window;
     QStringList arguments;
+    QString extra;   // rows added to the fixture (a file beside fixture.sql), or none
 };
 
-// "name  window  --filter A=B ..." per line; # starts a comment.
+// "name  window  --filter A=B ..." per line; # starts a comment. A line "fixture: FILE" adds the
+// rows of FILE to the fixture of the cases below it ("fixture: -": none again).
 QList<Case> readCases()
 {
     QFile file(QStringLiteral(PM_REPORT_TEST_DIR "/reference/cases.txt"));
@@ -32,10 +34,17 @@ QList<Case> readCases()
     if (!file.open(QIODevice::ReadOnly))
         return cases;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString extra;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (t.isEmpty() || t.startsWith(QLatin1Char('#')))
             continue;
+        if (t.startsWith(QLatin1String("fixture:"))) {
+            extra = t.mid(8).trimmed();
+            if (extra == QLatin1String("-"))
+                extra.clear();
+            continue;
+        }
         QStringList parts = t.split(blanks);
         if (parts.size() < 2)
             continue;
@@ -43,6 +52,7 @@ QList<Case> readCases()
         c.name = parts.takeFirst();
         c.window = parts.takeFirst();
         c.arguments = parts;
+        c.extra = extra;
         cases << c;
     }
     return cases;
@@ -66,10 +76,11 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("extra");
         const QList<Case> cases = readCases();
         QVERIFY2(!cases.isEmpty(), "reference/cases.txt lists no case");
         for (const Case &c : cases)
-            QTest::newRow(qPrintable(c.name)) << c.window << c.arguments;
+            QTest::newRow(qPrintable(c.name)) << c.window << c.arguments << c.extra;
     }
 
     void reference()
@@ -77,9 +88,10 @@ private slots:
         QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, window);
         QFETCH(QStringList, arguments);
+        QFETCH(QString, extra);
         if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL test server");
-        TestDatabase *db = database(backend);
+        TestDatabase *db = database(backend, extra);
         QVERIFY(db);
 
         QProcess p;
@@ -175,10 +187,11 @@ private slots:
     }
 
 private:
-    // One fixture database per backend, made on first use.
-    TestDatabase *database(const QString &backend)
+    // One fixture database per backend and set of added rows, made on first use.
+    TestDatabase *database(const QString &backend, const QString &extra = QString())
     {
-        auto it = m_databases.find(backend);
+        const QString key = backend + QLatin1Char('|') + extra;
+        auto it = m_databases.find(key);
         if (it != m_databases.end())
             return it->second.get();
         auto db = std::make_unique<TestDatabase>(backend);
@@ -187,13 +200,13 @@ private:
             return nullptr;
         }
         QString error;
-        if (!ReportFixture::load(db->dm(), &error)) {
+        if (!ReportFixture::load(db->dm(), &error, extra)) {
             qWarning("fixture: %s", qPrintable(error));
             return nullptr;
         }
         db->writeConfig(db->dir());
         TestDatabase *raw = db.get();
-        m_databases.emplace(backend, std::move(db));
+        m_databases.emplace(key, std::move(db));
         return raw;
     }
 

@@ -24,6 +24,9 @@
 #include "reports/reportheadless.h"
 #include "reports/tfrmcaigougoodfx.h"
 #include "reports/tfrmcaigoupricefx.h"
+#include "reports/tfrmcaigoudddetailtj.h"
+#include "reports/tfrmcaigouddtotaltj.h"
+#include "reports/tfrmddcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
@@ -45,6 +48,7 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPointer>
@@ -363,6 +367,9 @@ private slots:
         QTest::newRow("payables detail") << Factory([] { return new TfrmFkChangeDetailFx; }) << "frFkChangeDetailFx" << "frFkChangeDetailFx";
         QTest::newRow("period analysis") << Factory([] { return new TfrmCaigouPriceFx; }) << "frCaigouPriceFx" << "frCaigouPriceFx";
         QTest::newRow("goods analysis") << Factory([] { return new TfrmCaigouGoodFx; }) << "frCaigouGoodFx" << "frCaigouGoodFx";
+        QTest::newRow("order execution") << Factory([] { return new TFrmCaigouDdTotalTj; }) << "frCaigouDdTotalTJ" << "frCaigouDdTotalTJ1";
+        QTest::newRow("order execution lines") << Factory([] { return new TFrmCaigouDdDetailTj; }) << "frCaigouDdDetailTJ" << "frCaigouDdDetailTJ1";
+        QTest::newRow("order lines") << Factory([] { return new TFrmDDcaigouDetailTJ; }) << "frDDcaigouDetailTJ" << "frDDcaigouDetailTJ1";
     }
     void printAndDesign()
     {
@@ -561,6 +568,96 @@ private slots:
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 2);
+    }
+
+    // The order execution windows: the progress bar runs to the window's maximum while the steps
+    // run; "显示已完" filters the open result again without a new query; finished rows are red;
+    // the grouping retitles the first column and heads the print; "打印" has the second format.
+    void orderExecutionWindows_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("open");
+        QTest::addColumn<int>("all");
+        QTest::newRow("summary") << Factory([] { return new TFrmCaigouDdTotalTj; }) << 9 << 6 << 8;
+        QTest::newRow("detail") << Factory([] { return new TFrmCaigouDdDetailTj; }) << 10 << 6 << 8;
+    }
+    void orderExecutionWindows()
+    {
+        REQUIRE_TEST_DB(db);
+        QFETCH(Factory, make);
+        QFETCH(int, maximum);
+        QFETCH(int, open);
+        QFETCH(int, all);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error, "orderexecution.sql"), qPrintable(error));
+        MessageScript messages;
+        std::unique_ptr<ReportWindowBase> w(make());
+        w->show();
+        QVERIFY(w->statusPanel(3)->text().isEmpty());
+        QToolButton *print = button(w.get(), "tbPrint");
+        QVERIFY(print->menu());
+        QCOMPARE(print->menu()->actions().size(), 2);
+        auto *done = w->findChild<QCheckBox *>("CheckBox1");
+        QVERIFY(done && !done->isChecked());
+        QCOMPARE(done->text(), QString("显示已完"));
+
+        QList<QPair<int, int>> progress;
+        connect(w->progressBar(), &QProgressBar::valueChanged, w.get(),
+                [&](int v) { progress << qMakePair(w->progressBar()->maximum(), v); });
+        allPeriods(w.get());
+        QVERIFY(w->tbQueryClick());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), qMakePair(maximum, maximum));
+        QVERIFY(!w->progressBar()->isVisible());
+        QCOMPARE(w->rowCount(), open);
+        QCOMPARE(w->statusPanel(2)->text(), QString("记录数/%1").arg(open));
+
+        // Ticking shows the finished rows in red; the scratch table is not read again.
+        db.dm().exec("delete from tempDdGood");
+        done->setChecked(true);
+        QCOMPARE(w->rowCount(), all);
+        int red = 0;
+        for (int r = 0; r < w->rowCount(); ++r)
+            red += w->grid()->viewModel()->rowStyle(r).text == QColor(Qt::red) ? 1 : 0;
+        QCOMPARE(red, w->descriptor().className == "TFrmCaigouDdTotalTj" ? 3 : 2);
+        const int weiColumn = w->grid()->findColumn("F_weiWG");
+        QVERIFY(weiColumn >= 0);
+        // The footer follows the rows shown: 2 + 10 + 10 + 6 + 1 + 0.4 - 3 + 0.
+        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("26.4"));
+        done->setChecked(false);
+        QCOMPARE(w->rowCount(), open);
+        QCOMPARE(w->grid()->viewModel()->footerText(weiColumn), QString("29.4"));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // The summary's grouping: the first column takes the item's text, the result closes until
+    // the next query, and the print heads the column with it.
+    void orderExecutionGrouping()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        TFrmCaigouDdTotalTj w;
+        w.show();
+        QCOMPARE(w.grid()->gridColumn(0).caption, QString("业 务 员"));
+        QCOMPARE(w.grid()->titleSort(), DataGrid::TitleSort::None);
+        allPeriods(&w);
+        QVERIFY(w.tbQueryClick());
+        QCOMPARE(w.rowCount(), 3);
+        w.findChild<QAbstractButton *>("rgXMItem2")->click();
+        QCOMPARE(w.rowCount(), 0);
+        QCOMPARE(w.grid()->gridColumn(0).caption, QString("仓    库"));
+        QVERIFY(w.tbQueryClick());
+        QStringList shown;
+        for (int r = 0; r < w.rowCount(); ++r)
+            shown << w.rowValue(r, "F_client").toString();
+        QCOMPARE(shown, (QStringList{"一号仓库", "二号仓库", "一号仓库"}));
+        ReportScript script;
+        w.tbPrintClick();
+        QCOMPARE(script.entries().size(), 1);
+        QCOMPARE(ReportFixtures::printedTexts(script.entries().at(0).report, "Head1"), QStringList{"仓    库"});
+        QCOMPARE(ReportFixtures::printedTexts(script.entries().at(0).report, "Cell1"), shown);
     }
 
     // Invoices and payments open as a separate modal window of their kind on the document's

@@ -96,6 +96,7 @@ class TstDataGrid : public QObject
     Q_OBJECT
 private slots:
     void resultModelHoldsTypedValues();
+    void resultRowFilter();
     void modelsPassTheTester();
     void columnsFormatsAndFooters();
     void titleClickSortsDescendingFirst();
@@ -138,6 +139,36 @@ void TstDataGrid::resultModelHoldsTypedValues()
     m.close();
     QVERIFY(!m.isOpen());
     QCOMPARE(m.rowCount(), 0);
+}
+
+// A row filter hides loaded rows without a new load: values, footer sums and sorting follow
+// the rows shown; the filter holds for the next load; an empty filter shows every row again.
+void TstDataGrid::resultRowFilter()
+{
+    Fixture f;
+    GridResultModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    f.load(m);
+    DataGrid grid;
+    grid.setColumns(designedColumns());
+    grid.setSourceModel(&m);
+    grid.setFooterVisible(true);
+    const auto positive = [](const GridDataModel &rows, int row) {
+        bool ok = false;
+        return rows.number(row, rows.fieldIndex("F_Amount"), &ok) > 0 && ok;
+    };
+    m.setRowFilter(positive);
+    QCOMPARE(m.loadedRowCount(), 5);
+    QCOMPARE(m.rowCount(), 3);
+    QCOMPARE(columnTexts(grid, 0), (QStringList{"003", "004", "005"}));
+    QCOMPARE(grid.footerText(2), QStringLiteral("24.50"));
+    grid.sortRows(2, Qt::DescendingOrder);
+    QCOMPARE(columnTexts(grid, 0), (QStringList{"004", "005", "003"}));
+    f.load(m, "SELECT * FROM t WHERE F_Code <> '004' ORDER BY rowid");
+    QCOMPARE(columnTexts(grid, 0), (QStringList{"003", "005"}));
+    m.setRowFilter({});
+    QCOMPARE(columnTexts(grid, 0), (QStringList{"003", "001", "002", "005"}));
+    QCOMPARE(grid.footerText(2), QStringLiteral("10.00"));
 }
 
 void TstDataGrid::modelsPassTheTester()
