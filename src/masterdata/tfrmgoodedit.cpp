@@ -6,6 +6,7 @@
 #include "listwindowbase.h"
 #include "openingstock.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
@@ -476,6 +477,9 @@ void TFrmGoodEdit::Button1Click()
             code = AutoGoodsCode::next(*dm);
         }
         if (!duplicate) {
+            RecordChangeLog log(*dm, QStringLiteral("t_goods"), QStringLiteral("货品资料管理"));
+            if (!m_adding)
+                log.readBefore(m_id);
             const double hidden = m_adding ? 0.0 : OpeningStock::hiddenQuantity(*dm, m_loadedCode);
             const double total = OpeningStock::save(*dm, rows, code, cost) + hidden;
             const QVariantMap values = fieldValues(code, total);
@@ -493,6 +497,7 @@ void TFrmGoodEdit::Button1Click()
                                                                       values.value(QStringLiteral("Address")).toString());
                 dm->exec(dm->QryTemp(), d.sql, d.params);
             }
+            log.write(m_id, code);
             t.commit();
         }
     } catch (const DbError &e) {

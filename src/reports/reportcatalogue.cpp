@@ -12,6 +12,7 @@
 #include "tfrmkpcaigoucx.h"
 #include "tfrmkpcaigoudetailtj.h"
 #include "tfrmkpcaigoutotaltj.h"
+#include "tfrmoperlogcx.h"
 
 namespace ReportCatalogue {
 
@@ -30,6 +31,7 @@ const QList<const ReportDescriptor *> &all()
         &TfrmKPcaigouDetailTJ::descriptor(),
         &TfrmFKcaigouTotalTJ::descriptor(),
         &TfrmFKcaigouDetailTJ::descriptor(),
+        &TfrmOperLogCX::descriptor(),
     };
     return reports;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class DataGrid;
+class QWidget;
 class GridDataModel;
 struct ReportDescriptor;
 
@@ -77,6 +78,9 @@ struct ReportDescriptor {
     std::function<QString(const FilterValues &)> memoCaption;
     // The document behind a row (double-click); nothing for rows that open nothing.
     std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
+    // Rows that stand for a master-data record rather than a document: opens it (false when
+    // nothing opened). Tried when `document` gives nothing.
+    std::function<bool(const GridDataModel &, int sourceRow, QWidget *from)> openRecord;
 
     const FilterSpec *filter(const QString &name) const;
     // The template name for the current operator (with sNoPrice where the window appends it).
