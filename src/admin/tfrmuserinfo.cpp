@@ -155,11 +155,11 @@ void TFrmUserInfo::btnSaveClick()
     try {
         DbTransaction t(*dm);
         const QString rows = QStringLiteral("select * from SysInfo order by F_ID");
-        const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, rows, {});
+        const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo"));
         if (!dm->ExecCommand(kSaveCompany, p))
             return;
         ChangeLogEntry entry(QStringLiteral("SysInfo"), windowTitle(), QString(), ChangeLogEntry::Action::Edit);
-        entry.compareRows(before.value(0), ChangeLogEntry::readRows(*dm, rows, {}).value(0));
+        entry.compareRows(before.value(0), ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo")).value(0));
         entry.write(*dm);
         t.commit();
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #include "changelog.h"
 
 #include "dberror.h"
+#include "schema.h"
 #include "session.h"
 #include "tdmdata.h"
 
@@ -40,6 +41,32 @@ bool isNumber(const QVariant &v)
     default:
         return false;
     }
+}
+
+// The rows of an executed query; fields of `table` under the schema's spelling.
+QList<QVariantMap> rowsOf(QSqlQuery &q, const QString &table)
+{
+    const Schema::Table *t = table.isEmpty() ? nullptr : Schema::findTable(table);
+    QList<QVariantMap> rows;
+    QStringList names;
+    while (q.next()) {
+        if (names.isEmpty()) {
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                QString name = rec.fieldName(i);
+                if (t)
+                    for (const Schema::Column &c : t->columns)
+                        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                            name = QLatin1String(c.name);
+                names << name;
+            }
+        }
+        QVariantMap row;
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), q.value(i));
+        rows << row;
+    }
+    return rows;
 }
 
 void exec(QSqlQuery &q)
@@ -173,20 +200,12 @@ void ChangeLogEntry::compareLines(const QList<QVariantMap> &before, const QList<
             addChange(QStringLiteral("增行"), QString(), describe(after.at(i)), name(after.at(i), i + 1));
 }
 
-QList<QVariantMap> ChangeLogEntry::readRows(TdmData &dm, const QString &select, const SqlParams &params)
+QList<QVariantMap> ChangeLogEntry::readRows(TdmData &dm, const QString &select, const SqlParams &params, const QString &table)
 {
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     dm.exec(q, select, params);
-    QList<QVariantMap> rows;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i), q.value(i));
-        rows << row;
-    }
-    return rows;
+    return rowsOf(q, table);
 }
 
 void ChangeLogEntry::write(TdmData &dm) const
@@ -226,16 +245,8 @@ QVariantMap ChangeLogEntry::readRow(TdmData &dm, const QString &table, const QSt
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(table).hasMatch() || !ident.match(keyField).hasMatch())
         throw DbError(QStringLiteral("invalid identifier: %1.%2").arg(table, keyField));
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    dm.exec(q, QStringLiteral("select * from %1 where %2 = :key").arg(table, keyField), {{QStringLiteral("key"), key}});
-    QVariantMap row;
-    if (q.next()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i), q.value(i));
-    }
-    return row;
+    return readRows(dm, QStringLiteral("select * from %1 where %2 = :key").arg(table, keyField), {{QStringLiteral("key"), key}}, table)
+        .value(0);
 }
 
 RecordChangeLog::RecordChangeLog(TdmData &dm, const QString &table, const QString &title)

@@ -70,16 +70,18 @@ public:
     // in the version the row belongs to).
     void compareLines(const QList<QVariantMap> &before, const QList<QVariantMap> &after, const QString &keyField,
                       const QStringList &fields, const std::function<QString(const QVariantMap &, int)> &name);
-    // Reads the rows of a select into maps by field name (the list compareLines takes). Throws
-    // DbError on failure.
-    static QList<QVariantMap> readRows(TdmData &dm, const QString &select, const SqlParams &params);
+    // Reads the rows of a select into maps by field name (the list compareLines takes). Fields
+    // of `table` are named as the schema spells them (a server may answer in lower case).
+    // Throws DbError on failure.
+    static QList<QVariantMap> readRows(TdmData &dm, const QString &select, const SqlParams &params,
+                                       const QString &table = QString());
 
     // Writes the entry and its changes with prepared statements on the data module's
     // connection. Run it inside the transaction of the change. Throws DbError on failure.
     void write(TdmData &dm) const;
 
-    // The row of `table` whose `keyField` equals `key`, by field name (empty when there is none).
-    // Throws DbError on failure.
+    // The row of `table` whose `keyField` equals `key`, by field name as the schema spells it
+    // (empty when there is none). Throws DbError on failure.
     static QVariantMap readRow(TdmData &dm, const QString &table, const QString &keyField, const QVariant &key);
 
     // The text a value is logged as: numbers without trailing zeros, dates as yyyy-MM-dd.

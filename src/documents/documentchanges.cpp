@@ -25,15 +25,10 @@ Snapshot read(TdmData &dm, const DocumentKindInfo &kind, qint64 id)
     for (auto it = s.header.cbegin(); it != s.header.cend(); ++it)
         if (it.key().compare(QLatin1String("F_Code"), Qt::CaseInsensitive) == 0)
             code = it.value().toString();
-    // Each field under the name the program spells it (a server may answer in lower case).
-    const QStringList fields = lineFields(kind);
-    QStringList columns{QStringLiteral("F_ID as \"F_ID\"")};
-    for (const QString &f : fields)
-        columns << QStringLiteral("%1 as \"%1\"").arg(f);
     s.lines = ChangeLogEntry::readRows(dm,
-                                       QStringLiteral("select %1 from %2 where F_Code = :code order by F_ID")
-                                           .arg(columns.join(QStringLiteral(", ")), QLatin1String(kind.lineTable)),
-                                       {{QStringLiteral("code"), code}});
+                                       QStringLiteral("select F_ID, %1 from %2 where F_Code = :code order by F_ID")
+                                           .arg(lineFields(kind).join(QStringLiteral(", ")), QLatin1String(kind.lineTable)),
+                                       {{QStringLiteral("code"), code}}, QLatin1String(kind.lineTable));
     return s;
 }
 

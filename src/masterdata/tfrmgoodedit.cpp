@@ -563,7 +563,23 @@ void TFrmGoodEdit::unitLeft()
         return;
     }
     const SqlStatement add = GoodsStatements::addUnit(unit);
-    if (dm->ExecCommand(add.sql, add.params)) {
+    bool added = false;
+    try {
+        // The unit and its change-log entry go together.
+        DbTransaction t(*dm);
+        added = dm->ExecCommand(add.sql, add.params);
+        if (added) {
+            ChangeLogEntry entry(QStringLiteral("t_code"), QStringLiteral("选项设置"), QStringLiteral("goodunit"),
+                                 ChangeLogEntry::Action::Edit);
+            entry.addChange(QStringLiteral("增行"), QString(), QStringLiteral("F_name=") + unit, unit);
+            entry.write(*dm);
+            t.commit();
+        }
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+        added = false;
+    }
+    if (added) {
         QTimer::singleShot(0, edtBarCode, [this] {
             edtBarCode->setFocus();
             edtBarCode->selectAll();

@@ -200,11 +200,12 @@ private slots:
         QCOMPARE(dm.QueryInt("select count(*) from ChangeLogD"), 0);
 
         const QString quiet = TestReceipt::saveNew(dm, 1);
+        const int entries = dm.QueryInt("select count(*) from ChangeLog");
         DocumentStore unlogged(dm, DocKind::Receipt);
         unlogged.setChangeLogging(false);
         QVERIFY(unlogged.audit(quiet, "审核员"));
         unlogged.remove(quiet);
-        QCOMPARE(actions(dm, quiet), QStringList{"新增"});
+        QCOMPARE(dm.QueryInt("select count(*) from ChangeLog"), entries);
     }
 };
 
