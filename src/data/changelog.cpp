@@ -192,8 +192,16 @@ void ChangeLogEntry::compareLines(const QList<QVariantMap> &before, const QList<
         }
         kept.insert(key);
         const QVariantMap &now = after.at(it.value());
-        for (const QString &f : fields)
-            addChange(f, old.value(f), now.value(f), name(now, it.value() + 1));
+        // The row's name only for a row that changed: most rows of an edit did not.
+        QString rowName;
+        for (const QString &f : fields) {
+            const QVariant was = old.value(f), is = now.value(f);
+            if (sameValue(was, is))
+                continue;
+            if (rowName.isNull())
+                rowName = name(now, it.value() + 1);
+            addChange(f, was, is, rowName);
+        }
     }
     for (int i = 0; i < after.size(); ++i)
         if (!kept.contains(valueText(after.at(i).value(keyField))))
