@@ -1,5 +1,6 @@
 #include "dataclearing.h"
 
+#include "data/changelog.h"
 #include "data/tdmdata.h"
 
 #include <QSqlQuery>
@@ -58,10 +59,19 @@ QStringList summary(TdmData &dm, const QList<int> &chosen)
 void clear(TdmData &dm, const QList<int> &chosen)
 {
     DbTransaction tr(dm);
+    // The log says what was removed: the counts as they stand inside the transaction.
+    const QStringList counts = summary(dm, chosen);
+    QStringList tables;
     QSqlQuery q = dm.newQuery();
     for (int g : chosen)
-        for (const Part &p : groups().at(g).parts)
+        for (const Part &p : groups().at(g).parts) {
             dm.exec(q, QStringLiteral("delete from %1").arg(QLatin1String(p.table)) + whereClause(p), p.params);
+            if (!tables.contains(QLatin1String(p.table)))
+                tables << QLatin1String(p.table);
+        }
+    ChangeLogEntry entry(tables.join(QLatin1Char(',')), QStringLiteral("系统数据清理"), QString(), ChangeLogEntry::Action::Clear);
+    entry.setMemo(counts.join(QStringLiteral("；")));
+    entry.write(dm);
     tr.commit();
 }
 

@@ -31,7 +31,8 @@ const QList<Group> &groups();
 QStringList summary(TdmData &dm, const QList<int> &chosen);
 
 // Empties the chosen groups (indexes into groups()) in one transaction: all of them or, after
-// a failure, none. Throws DbError.
+// a failure, none. The change log is never cleared: the clearing itself is logged in the same
+// transaction, with the counts it removed. Throws DbError.
 void clear(TdmData &dm, const QList<int> &chosen);
 
 } // namespace DataClearing

@@ -1,5 +1,6 @@
 #include "operatorstore.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/tdmdata.h"
 #include "platform/password.h"
@@ -70,6 +71,22 @@ int count(TdmData &dm, const QString &select, const SqlParams &params)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// How the change log names the two tables.
+const QString kOperatorTitle = QStringLiteral("操作员");
+const QString kRoleTitle = QStringLiteral("角色");
+
+// Every permission code a role holds, in code order (for the change log).
+QStringList roleLimits(TdmData &dm, const QString &code)
+{
+    QSqlQuery q = dm.newQuery();
+    dm.exec(q, QStringLiteral("select F_LmtCode from PartLimit where F_PartCode = :code order by F_LmtCode"),
+            {{QStringLiteral("code"), code}});
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString().trimmed();
+    return codes;
+}
+
 SqlParams adminParams()
 {
     return {{QStringLiteral("builtin"), OperatorStore::builtInCode()}, {QStringLiteral("admin"), OperatorStore::adminLimitCode()}};
@@ -135,16 +152,23 @@ void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id)
     const QString password = rec.password.trimmed();
 
     DbTransaction tr(dm);
+    // The log compares the rows without the password column; a new password is an event only.
+    RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
     if (id == 0) {
         p.append({QStringLiteral("Code"), rec.code.trimmed()});
         p.append({QStringLiteral("PassWord"), Password::hash(password)});
         dm.exec(kInsertOperator, p);
     } else {
+        log.readBefore(id);
         p.append({QStringLiteral("ID"), id});
         dm.exec(kUpdateOperator, p);
         if (!password.isEmpty())
             dm.exec(kSetPassword, {{QStringLiteral("PassWord"), Password::hash(password)}, {QStringLiteral("ID"), id}});
     }
+    log.write(id, rec.code.trimmed(), [&](ChangeLogEntry &e) {
+        if (id != 0 && !password.isEmpty())
+            e.setMemo(ChangeLogEntry::passwordChangedText());
+    });
     tr.commit();
 }
 
@@ -155,6 +179,12 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
                 {QStringLiteral("Mem"), rec.mem.trimmed()},
                 {QStringLiteral("Flag"), bit(rec.disabled)}};
     DbTransaction tr(dm);
+    RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
+    QStringList limitsBefore;
+    if (id != 0) {
+        log.readBefore(id);
+        limitsBefore = roleLimits(dm, code);
+    }
     if (id == 0) {
         p.append({QStringLiteral("Code"), code});
         dm.exec(kInsertRole, p);
@@ -166,21 +196,32 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
     QSqlQuery ins = dm.newQuery();
     for (const QString &limit : rec.limitCodes)
         dm.exec(ins, kInsertRoleLimit, {{QStringLiteral("PartCode"), code}, {QStringLiteral("LmtCode"), limit}});
+    log.write(id, code, [&](ChangeLogEntry &e) {
+        e.addChange(QStringLiteral("PartLimit"), limitsBefore.join(QLatin1Char(',')), roleLimits(dm, code).join(QLatin1Char(',')));
+    });
     tr.commit();
 }
 
 void deleteOperator(TdmData &dm, const QString &code)
 {
     DbTransaction tr(dm);
+    const qint64 id = operatorId(dm, code);
+    RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
+    log.readBefore(id);
     dm.exec(kDeleteOperator, {{QStringLiteral("code"), code}});
+    log.write(id, code);
     tr.commit();
 }
 
 void deleteRole(TdmData &dm, const QString &code)
 {
     DbTransaction tr(dm);
+    const qint64 id = roleId(dm, code);
+    RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
+    log.readBefore(id);
     dm.exec(kDeleteRole, {{QStringLiteral("code"), code}});
     dm.exec(kClearRoleLimits, {{QStringLiteral("code"), code}});
+    log.write(id, code);
     tr.commit();
 }
 

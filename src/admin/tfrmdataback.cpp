@@ -4,6 +4,8 @@
 #include "backupschedule.h"
 #include "databasebackup.h"
 
+#include "data/changelog.h"
+#include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/busyjob.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -202,6 +205,27 @@ void TFrmDataBack::RecoverDataClick()
     setWindowTitle(kCaption);
 }
 
+namespace {
+
+// The restored database's log gets one entry per restore: the file and what the database now
+// holds (the restore replaced the log too, so the entry is written after it).
+void logRestore(TdmData &dm, const QString &file)
+{
+    DbTransaction t(dm);
+    QStringList counts;
+    for (const char *table : {"ddDepotM", "depotM", "KPdepotM", "cashPayM", "t_client", "t_goods", "t_employee"}) {
+        QSqlQuery q = dm.newQuery();
+        dm.exec(q, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        counts << QStringLiteral("%1 %2 行").arg(QLatin1String(table)).arg(q.next() ? q.value(0).toLongLong() : 0);
+    }
+    ChangeLogEntry entry(QString(), QStringLiteral("数据备份恢复"), QFileInfo(file).fileName(), ChangeLogEntry::Action::Restore);
+    entry.setMemo(counts.join(QStringLiteral("，")));
+    entry.write(dm);
+    t.commit();
+}
+
+} // namespace
+
 bool TFrmDataBack::restoreFrom(const QString &file)
 {
     TdmData *dm = TdmData::instance();
@@ -222,6 +246,12 @@ bool TFrmDataBack::restoreFrom(const QString &file)
     if (!ok) {
         ShowMess(QStringLiteral("恢复失败！\n") + why, MessError, this);
         return false;
+    }
+    try {
+        logRestore(*dm, file);
+    } catch (const DbError &e) {
+        // The data is back; only its log entry is missing, and the operator is told so.
+        ShowMess(QStringLiteral("数据已恢复，但操作日志未能记录：\n") + e.message(), MessError, this);
     }
     m_restart = Confirm(QStringLiteral("数据恢复成功,重新启动当前程序吗？"), this);
     if (m_restart)

@@ -76,6 +76,11 @@ TFrmDataClear::TFrmDataClear(QWidget *parent) : QDialog(parent)
     resize(480, 320);
 }
 
+namespace {
+// The change log stays whatever is cleared.
+const QString kLogKept = QStringLiteral("操作日志不会被清理，清理本身记入操作日志。");
+} // namespace
+
 void TFrmDataClear::setAll(bool checked)
 {
     for (QCheckBox *cb : m_boxes)
@@ -104,7 +109,7 @@ void TFrmDataClear::Button1Click()
     }
     const QString question = QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n"
                                             "建议您在清理之前，备份当前数据，真的要清除当前数据吗？\n\n")
-        + counts.join(QLatin1Char('\n'));
+        + counts.join(QLatin1Char('\n')) + QLatin1Char('\n') + kLogKept;
     if (!Confirm(question, this))
         return;
     try {
@@ -115,5 +120,5 @@ void TFrmDataClear::Button1Click()
         ShowMess(failed, MessError, this);
         return;
     }
-    ShowMess(QStringLiteral("数据清理成功！"), MessNotice, this);
+    ShowMess(QStringLiteral("数据清理成功！") + QLatin1Char('\n') + kLogKept, MessNotice, this);
 }

@@ -1,5 +1,6 @@
 #include "tfrmsysinfogl.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/numberformats.h"
 #include "data/session.h"
@@ -190,6 +191,10 @@ void TfrmSysInfoGl::BitBtn2Click()
     // The database first, in one transaction; the session changes only once it is saved.
     try {
         DbTransaction tr(dm);
+        const QString settingsRows = QStringLiteral("select * from SysInfo order by F_ID");
+        const QString captionRows = QStringLiteral("select F_ID as \"F_ID\", F_Value as \"F_Value\", F_Flag as \"F_Flag\" from KeyValue order by F_ID");
+        const QList<QVariantMap> settingsBefore = ChangeLogEntry::readRows(dm, settingsRows, {}, QStringLiteral("SysInfo"));
+        const QList<QVariantMap> captionsBefore = ChangeLogEntry::readRows(dm, captionRows, {});
         QSqlQuery ids = dm.newQuery();
         dm.exec(ids, kKeyValueIds);
         QList<qint64> rows;
@@ -210,6 +215,12 @@ void TfrmSysInfoGl::BitBtn2Click()
                  {QStringLiteral("b2"), CheckBox2->isChecked() ? 1 : 0},
                  {QStringLiteral("b3"), CheckBox3->isChecked() ? 1 : 0},
                  {QStringLiteral("b4"), CheckBox4->isChecked() ? 1 : 0}});
+        ChangeLogEntry entry(QStringLiteral("SysInfo"), windowTitle(), QString(), ChangeLogEntry::Action::Edit);
+        entry.compareRows(settingsBefore.value(0), ChangeLogEntry::readRows(dm, settingsRows, {}, QStringLiteral("SysInfo")).value(0));
+        entry.compareLines(captionsBefore, ChangeLogEntry::readRows(dm, captionRows, {}), QStringLiteral("F_ID"),
+                           {QStringLiteral("F_Value"), QStringLiteral("F_Flag")},
+                           [](const QVariantMap &, int position) { return QStringLiteral("KeyValue %1").arg(position); });
+        entry.write(dm);
         tr.commit();
     } catch (const DbError &e) {
         qWarning("saving settings: %s", qPrintable(e.message()));

@@ -2,6 +2,8 @@
 
 #include "companylinks.h"
 
+#include "data/changelog.h"
+#include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
@@ -149,8 +151,21 @@ void TFrmUserInfo::btnSaveClick()
                       {QStringLiteral("Email"), edtEmail->text().trimmed()},
                       {QStringLiteral("Enroler"), edtEnroler->text().trimmed()},
                       {QStringLiteral("Mem"), Mem->toPlainText().trimmed()}};
-    if (!dm->ExecCommand(kSaveCompany, p))
+    // The company row and its change-log entry go together.
+    try {
+        DbTransaction t(*dm);
+        const QString rows = QStringLiteral("select * from SysInfo order by F_ID");
+        const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo"));
+        if (!dm->ExecCommand(kSaveCompany, p))
+            return;
+        ChangeLogEntry entry(QStringLiteral("SysInfo"), windowTitle(), QString(), ChangeLogEntry::Action::Edit);
+        entry.compareRows(before.value(0), ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo")).value(0));
+        entry.write(*dm);
+        t.commit();
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
         return;
+    }
     Session &s = Session::instance();
     s.sCorpName = edtCode->text().trimmed();
     s.sCorpPhone = edtPhone->text().trimmed();

@@ -43,6 +43,7 @@
 #include "reports/tfrmkpcaigoucx.h"
 #include "reports/tfrmkpcaigoudetailtj.h"
 #include "reports/tfrmkpcaigoutotaltj.h"
+#include "reports/tfrmoperlogcx.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ const QList<CommandRow> &commandTable()
                                             main.endProgram();
                                     }),
         Commands::modal<TfrmSysInfoGl>(110, "系统管理", "系统当前配置"),
+        Commands::mdi<TfrmOperLogCX>(111, "系统管理", "操作日志查询"),
         Commands::mdi<TfrmEmpMan>(201, "基本资料", "员工档案管理"),
         {202, QStringLiteral("基本资料"), QStringLiteral("供货厂商管理"), CommandKind::Mdi,
          [](TFrmMain &main) {

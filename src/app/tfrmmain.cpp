@@ -105,7 +105,7 @@ void TFrmMain::buildMenus()
     };
 
     QMenu *mi100 = groupMenu(1, QStringLiteral("系统管理"));
-    addCommandEntries(mi100, {101, 102, 103, 110, 0, 104, 105, 108, 109});
+    addCommandEntries(mi100, {101, 102, 103, 110, 111, 0, 104, 105, 108, 109});
     m_excelMenu = mi100->addMenu(QStringLiteral("Excel 导入数据"));
     m_excelMenu->setObjectName(QStringLiteral("miExcel"));
     addCommandEntries(m_excelMenu, {106, 107});

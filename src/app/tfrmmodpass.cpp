@@ -2,6 +2,8 @@
 
 #include "enterkey.h"
 
+#include "data/changelog.h"
+#include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/password.h"
@@ -104,8 +106,20 @@ void TfrmModPass::BitBtn1Click()
         return;
     }
     // The login ignores blanks around the typed password, so the password is kept without them.
-    if (!dm->ExecCommand(kSetPassword, {{QStringLiteral("pass"), Password::hash(newPass)}, {QStringLiteral("id"), id}}))
+    // The new password and its change-log entry (the event, never the secret) go together.
+    try {
+        DbTransaction t(*dm);
+        if (!dm->ExecCommand(kSetPassword, {{QStringLiteral("pass"), Password::hash(newPass)}, {QStringLiteral("id"), id}}))
+            return;
+        ChangeLogEntry entry(QStringLiteral("OperList"), QStringLiteral("操作员"), Session::instance().sOperCode,
+                             ChangeLogEntry::Action::Edit);
+        entry.setMemo(ChangeLogEntry::passwordChangedText());
+        entry.write(*dm);
+        t.commit();
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
         return;
+    }
     ShowMess(QStringLiteral("更改口令成功！"), MessNotice, this);
     accept();
 }

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "depotfilter.h"
+#include "limitcatalogue.h"
 #include "sqlparams.h"
 
 #include <QSqlDatabase>
@@ -52,6 +53,23 @@ QList<Column> goodsLine(bool withOrderCode)
     c << txt("F_Mem", 255);
     c << customItems();
     return c;
+}
+
+QList<Table> changeLogTables()
+{
+    return {Table{"ChangeLog",
+                  {id(), date("F_OperDate"), stamp("F_OperTime"), txt("F_OperCode", 50), txt("F_OperName", 50),
+                   txt("F_Desk", 100), txt("F_Table", 50), txt("F_Title", 50), txt("F_Code", 255), txt("F_Action", 20),
+                   txt("F_Memo", 1000)}},
+            Table{"ChangeLogD",
+                  {id(), integer("F_LogID"), txt("F_Line", 255), txt("F_Field", 100), memo("F_OldValue"), memo("F_NewValue")}}};
+}
+
+QList<Index> changeLogIndexes()
+{
+    return {{"ix_changelog_date", "ChangeLog", "F_OperDate"},
+            {"ix_changelog_code", "ChangeLog", "F_Code"},
+            {"ix_changelogd_log", "ChangeLogD", "F_LogID"}};
 }
 
 QList<Column> stockMaster(bool order)
@@ -141,6 +159,8 @@ QList<Table> buildTables()
     t << Table{"cfg_import",
                {id(), txt("F_tablename", 50), integer("F_iFlag"), txt("S_Field", 50), txt("F_FieldName", 50),
                 txt("F_Field", 50)}};
+    // The change log: one entry per change of a document or record, the changed fields below it.
+    t << changeLogTables();
     // The upgrades of stored settings applied to this database, one row each.
     t << Table{"cfg_Upgrade", {id(), txt("F_name", 100)}};
 
@@ -169,7 +189,7 @@ QList<Table> buildTables()
 
 QList<Index> buildIndexes()
 {
-    return {
+    return QList<Index>{
         {"ux_depotM_code", "depotM", "F_Code", true},
         {"ux_ddDepotM_code", "ddDepotM", "F_Code", true},
         {"ux_KPdepotM_code", "KPdepotM", "F_Code", true},
@@ -207,7 +227,7 @@ QList<Index> buildIndexes()
         {"ix_cfggrid_name", "cfg_Grid", "F_name"},
         {"ux_operlist_code", "OperList", "F_Code", true},
         {"ix_partlimit_part", "PartLimit", "F_PartCode"},
-    };
+    } + changeLogIndexes();
 }
 } // namespace
 
@@ -397,6 +417,36 @@ bool uniqueOperatorCodes(QSqlDatabase &db, QString *error)
         && run(db, createIndexSql(*unique).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error);
 }
 
+// The command that queries the change log.
+const char *const kChangeLogLimit = "111";
+
+// The change log's tables, their indexes and the right to query it. Skipped once done: the
+// last index is made last and marks the step as done.
+bool addChangeLog(QSqlDatabase &db, QString *error)
+{
+    bool done = false;
+    if (!indexExists(db, "ix_changelogd_log", &done, error))
+        return false;
+    if (done)
+        return true;
+    return inTransaction(db, error, [&] {
+        const SqlDialect::Backend b = SqlDialect::backend(db);
+        for (const Table &t : changeLogTables())
+            if (!run(db, createTableSql(b, t).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")), {}, error))
+                return false;
+        if (!run(db, QStringLiteral("INSERT INTO Limits (F_Code, F_Name, F_Flag) SELECT :c, :n, 1 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM Limits WHERE F_Code = :c2)"),
+                 {{QStringLiteral("c"), QLatin1String(kChangeLogLimit)},
+                  {QStringLiteral("n"), QString::fromUtf8(findLimit(QLatin1String(kChangeLogLimit))->caption)},
+                  {QStringLiteral("c2"), QLatin1String(kChangeLogLimit)}}, error))
+            return false;
+        for (const Index &i : changeLogIndexes())
+            if (!run(db, createIndexSql(i).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error))
+                return false;
+        return true;
+    });
+}
+
 } // namespace
 
 bool upgrade(QSqlDatabase &db, QString *error)
@@ -409,10 +459,10 @@ bool upgrade(QSqlDatabase &db, QString *error)
         return false;
     }
     // The unique index is made last and marks the upgrade as done.
-    if (done)
-        return true;
-    const bool ok = inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
-        && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); });
+    const bool ok = (done
+                     || (inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
+                         && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); })))
+        && addChangeLog(db, &why);
     if (!ok && error)
         *error = why;
     return ok;

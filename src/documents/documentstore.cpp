@@ -1,8 +1,12 @@
 #include "documentstore.h"
 
+#include "documentchanges.h"
+
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "platform/showmess.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,6 +94,9 @@ QString DocumentStore::save(const Save &s) const
         try {
             DbTransaction tx(m_dm, DbTransaction::Mode::Write);
             SqlParams values = s.values;
+            DocumentChanges::Snapshot before;
+            if (m_logging && !s.isNew)
+                before = DocumentChanges::read(m_dm, m_info, s.id);
             if (s.isNew) {
                 code = takeCode(shown);
                 values.append({QStringLiteral("Code"), code});
@@ -110,6 +117,16 @@ QString DocumentStore::save(const Save &s) const
             }
             if (s.writeLines)
                 s.writeLines(code);
+            if (m_logging) {
+                using Action = ChangeLogEntry::Action;
+                ChangeLogEntry entry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
+                                     s.isNew ? Action::New : Action::Edit);
+                if (s.isNew)
+                    entry.setMemo(DocumentChanges::summary(m_dm, m_info, code));
+                else
+                    DocumentChanges::compare(entry, m_info, before, DocumentChanges::read(m_dm, m_info, s.id));
+                entry.write(m_dm);
+            }
             tx.commit();
             return code;
         } catch (const DocumentSaveError &) {
@@ -129,11 +146,39 @@ QString DocumentStore::save(const Save &s) const
 void DocumentStore::remove(const QString &code) const
 {
     DbTransaction tx(m_dm);
+    QString size;
+    if (m_logging)
+        size = DocumentChanges::summary(m_dm, m_info, code);
     m_dm.exec(QStringLiteral("Delete From %1 Where F_Code = :code").arg(QLatin1String(m_info.masterTable)),
               {{QStringLiteral("code"), code}});
     m_dm.exec(QStringLiteral("Delete From %1 Where F_Code = :code").arg(QLatin1String(m_info.lineTable)),
               {{QStringLiteral("code"), code}});
+    if (m_logging) {
+        ChangeLogEntry entry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
+                             ChangeLogEntry::Action::Delete);
+        entry.setMemo(size);
+        entry.write(m_dm);
+    }
     tx.commit();
+}
+
+bool DocumentStore::changeAndLog(const QString &code, int action, const std::function<bool()> &change) const
+{
+    if (!m_logging)
+        return change();
+    try {
+        DbTransaction tx(m_dm);
+        if (!change())
+            return false;
+        ChangeLogEntry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
+                       ChangeLogEntry::Action(action))
+            .write(m_dm);
+        tx.commit();
+        return true;
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError);
+        return false;
+    }
 }
 
 bool DocumentStore::audit(const QString &code, const QString &operName, const QDate &today) const
@@ -144,8 +189,10 @@ bool DocumentStore::audit(const QString &code, const QString &operName, const QD
         set += QStringLiteral(", F_AudDate = :auddate");
         p.append({QStringLiteral("auddate"), Sql::date(today)});
     }
-    return m_dm.ExecCommand(
-        QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
+    return changeAndLog(code, int(ChangeLogEntry::Action::Audit), [&] {
+        return m_dm.ExecCommand(
+            QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
+    });
 }
 
 bool DocumentStore::unaudit(const QString &code, const QString &operName) const
@@ -157,6 +204,8 @@ bool DocumentStore::unaudit(const QString &code, const QString &operName) const
     SqlParams p{{QStringLiteral("name"), operName}, {QStringLiteral("code"), code}};
     if (m_info.unauditMarksRemark)
         p.append({QStringLiteral("mark"), QStringLiteral("反审")});
-    return m_dm.ExecCommand(
-        QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
+    return changeAndLog(code, int(ChangeLogEntry::Action::Unaudit), [&] {
+        return m_dm.ExecCommand(
+            QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
+    });
 }

@@ -75,7 +75,13 @@ public:
     // Deletes master row and lines in one transaction.
     void remove(const QString &code) const;
 
-    // Audit and un-audit statements; false when the helper reported a failure.
+    // Every save, deletion, audit and un-audit writes its change-log entry inside its own
+    // transaction (on by default; the benchmarks measure saves without it).
+    void setChangeLogging(bool on) { m_logging = on; }
+    bool changeLogging() const { return m_logging; }
+
+    // Audit and un-audit statements; false when the helper reported a failure (a failure of the
+    // change log is shown the same way, and the audit is then not stored).
     bool audit(const QString &code, const QString &operName, const QDate &today = QDate::currentDate()) const;
     bool unaudit(const QString &code, const QString &operName) const;
 
@@ -83,7 +89,10 @@ private:
     // Inside the save's transaction: locks the series of the shown code (today's when it is
     // not one of this kind's) and returns the code to store.
     QString takeCode(const QString &shown) const;
+    // Runs a one-statement change (audit, un-audit) and its log entry in one transaction.
+    bool changeAndLog(const QString &code, int action, const std::function<bool()> &change) const;
 
     TdmData &m_dm;
     const DocumentKindInfo &m_info;
+    bool m_logging = true;
 };

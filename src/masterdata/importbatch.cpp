@@ -4,6 +4,7 @@
 #include "importpreviewmodel.h"
 
 #include "data/bulkinserter.h"
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/sqlparams.h"
 #include "data/tdmdata.h"
@@ -109,6 +110,7 @@ bool write(TdmData &dm, int kind, const ImportPreviewModel &rows, const QString 
         if (!tx.active())
             throw DbError(dm.db().lastError().text());
         QString why;
+        int stockRows = 0, imported = 0;
         if (kind == ImportKind::Goods) {
             // The opening stock first, then the goods.
             BulkInserter stock(dm.db(), QStringLiteral("t_begDept"),
@@ -127,6 +129,7 @@ bool write(TdmData &dm, int kind, const ImportPreviewModel &rows, const QString 
                 stock << code << depot << amount << price << Sql::roundTo(price * amount, 4);
                 if (!stock.endRow(&why))
                     throw DbError(why);
+                ++stockRows;
             }
             if (!stock.flush(&why))
                 throw DbError(why);
@@ -143,11 +146,18 @@ bool write(TdmData &dm, int kind, const ImportPreviewModel &rows, const QString 
                 ins << 0;
             if (!ins.endRow(&why))
                 throw DbError(why);
+            ++imported;
         }
         if (!ins.flush(&why))
             throw DbError(why);
         for (const QString &stmt : suppliers ? kSupplierCleanUp : kGoodsCleanUp)
             dm.exec(stmt);
+        // One entry for the run, with its counts.
+        ChangeLogEntry entry(table, suppliers ? QStringLiteral("导入供应厂商") : QStringLiteral("导入货品资料"), QString(),
+                             ChangeLogEntry::Action::Import);
+        entry.setMemo(kind == ImportKind::Goods ? QStringLiteral("%1 行，期初库存 %2 行").arg(imported).arg(stockRows)
+                                                : QStringLiteral("%1 行").arg(imported));
+        entry.write(dm);
         tx.commit();
     } catch (const DbError &e) {
         if (error)

@@ -1,5 +1,7 @@
 #include "listwindowbase.h"
 
+#include "data/changelog.h"
+#include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/gridreportsource.h"
@@ -262,7 +264,24 @@ void ListWindowBase::tbDelClick()
 bool ListWindowBase::deleteRow(int row)
 {
     TdmData *dm = TdmData::instance();
-    return dm && dm->DeleteByID(deleteTable(), rowValue(row, QStringLiteral("F_ID")).toLongLong());
+    if (!dm)
+        return false;
+    const qint64 id = rowValue(row, QStringLiteral("F_ID")).toLongLong();
+    try {
+        // The row and its change-log entry go together.
+        DbTransaction t(*dm);
+        RecordChangeLog log(*dm, deleteTable(), windowTitle());
+        log.readBefore(id);
+        if (!dm->DeleteByID(deleteTable(), id))
+            return false;
+        log.write(id, rowValue(row, QStringLiteral("F_Code")).toString());
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning("delete: %s", qPrintable(e.message()));
+        ShowMess(TdmData::MsgDeleteFailed, MessError, this);
+        return false;
+    }
+    return true;
 }
 
 void ListWindowBase::tbFirstClick()

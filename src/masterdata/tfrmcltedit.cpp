@@ -4,6 +4,7 @@
 #include "listwindowbase.h"
 #include "partnertexts.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
@@ -280,9 +281,13 @@ void TfrmCltEdit::Button1Click()
         duplicate = check.next() && check.value(0).toLongLong() > 0;
         check.finish();
         if (!duplicate) {
+            RecordChangeLog log(*dm, QStringLiteral("t_client"), PartnerTexts::listCaption(m_kind));
+            if (!m_adding)
+                log.readBefore(m_id);
             const SqlStatement s = m_adding ? ClientStatements::insertStatement(m_kind, values)
                                             : ClientStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
+            log.write(m_id, code);
             t.commit();
         }
     } catch (const DbError &e) {

@@ -3,6 +3,7 @@
 #include "codelisttabs.h"
 #include "listwindowbase.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
@@ -247,7 +248,15 @@ bool TFrmCodeMan::applyBatch(const QString &failureText)
         return false;
     try {
         DbTransaction t(*dm);
+        const QString list = QStringLiteral("select F_ID as \"F_ID\", F_name as \"F_name\" from t_code where F_type = :type order by F_ID");
+        const SqlParams type{{QStringLiteral("type"), m_key}};
+        const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, list, type);
         QryTable->apply(*dm, QStringLiteral("t_code"), QStringLiteral("F_ID"), kWritten);
+        ChangeLogEntry entry(QStringLiteral("t_code"), windowTitle(), m_key, ChangeLogEntry::Action::Edit);
+        entry.compareLines(before, ChangeLogEntry::readRows(*dm, list, type), QStringLiteral("F_ID"), {QStringLiteral("F_name")},
+                           [](const QVariantMap &row, int) { return row.value(QStringLiteral("F_name")).toString(); });
+        if (!entry.changes().isEmpty())
+            entry.write(*dm);
         t.commit();
     } catch (const DbError &e) {
         qWarning("code list save: %s", qPrintable(e.message()));

@@ -5,6 +5,7 @@
 #include "photobox.h"
 #include "tfrmimagedisp.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
@@ -327,9 +328,13 @@ void TfrmEmpEdit::Button1Click()
         duplicate = check.next() && check.value(0).toLongLong() > 0;
         check.finish();
         if (!duplicate) {
+            RecordChangeLog log(*dm, QStringLiteral("t_employee"), QStringLiteral("员工资料管理"));
+            if (!m_adding)
+                log.readBefore(m_id);
             const SqlStatement s = m_adding ? EmployeeStatements::insertStatement(values)
                                             : EmployeeStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
+            log.write(m_id, code);
             t.commit();
         }
     } catch (const DbError &e) {

@@ -6,6 +6,7 @@
 #include "listwindowbase.h"
 #include "openingstock.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
@@ -476,6 +477,9 @@ void TFrmGoodEdit::Button1Click()
             code = AutoGoodsCode::next(*dm);
         }
         if (!duplicate) {
+            RecordChangeLog log(*dm, QStringLiteral("t_goods"), QStringLiteral("货品资料管理"));
+            if (!m_adding)
+                log.readBefore(m_id);
             const double hidden = m_adding ? 0.0 : OpeningStock::hiddenQuantity(*dm, m_loadedCode);
             const double total = OpeningStock::save(*dm, rows, code, cost) + hidden;
             const QVariantMap values = fieldValues(code, total);
@@ -493,6 +497,7 @@ void TFrmGoodEdit::Button1Click()
                                                                       values.value(QStringLiteral("Address")).toString());
                 dm->exec(dm->QryTemp(), d.sql, d.params);
             }
+            log.write(m_id, code);
             t.commit();
         }
     } catch (const DbError &e) {
@@ -558,7 +563,23 @@ void TFrmGoodEdit::unitLeft()
         return;
     }
     const SqlStatement add = GoodsStatements::addUnit(unit);
-    if (dm->ExecCommand(add.sql, add.params)) {
+    bool added = false;
+    try {
+        // The unit and its change-log entry go together.
+        DbTransaction t(*dm);
+        added = dm->ExecCommand(add.sql, add.params);
+        if (added) {
+            ChangeLogEntry entry(QStringLiteral("t_code"), QStringLiteral("选项设置"), QStringLiteral("goodunit"),
+                                 ChangeLogEntry::Action::Edit);
+            entry.addChange(QStringLiteral("增行"), QString(), QStringLiteral("F_name=") + unit, unit);
+            entry.write(*dm);
+            t.commit();
+        }
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+        added = false;
+    }
+    if (added) {
         QTimer::singleShot(0, edtBarCode, [this] {
             edtBarCode->setFocus();
             edtBarCode->selectAll();

@@ -6,6 +6,7 @@
 #include "typenoderecord.h"
 #include "typetree.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -204,9 +205,12 @@ bool TFrmGoodGl::deleteRow(int row)
         used = q.next();
         q.finish();
         if (!used) {
+            RecordChangeLog log(*dm, QStringLiteral("t_goods"), windowTitle());
+            log.readBefore(id);
             dm->exec(QStringLiteral("delete from t_goods where F_ID = :id"), {{QStringLiteral("id"), id}});
             const SqlStatement stock = GoodsStatements::deleteOpeningStock(code);
             dm->exec(stock.sql, stock.params);
+            log.write(id, code);
             t.commit();
         }
     } catch (const DbError &e) {
@@ -268,8 +272,12 @@ void TFrmGoodGl::changeSelectedType()
     try {
         DbTransaction t(*dm);
         for (qint64 id : std::as_const(ids)) {
+            RecordChangeLog log(*dm, QStringLiteral("t_goods"), windowTitle());
+            log.readBefore(id);
             const SqlStatement s = GoodsStatements::setType(id, type);
             dm->exec(s.sql, s.params);
+            log.write(id, ChangeLogEntry::readRow(*dm, QStringLiteral("t_goods"), QStringLiteral("F_ID"), id)
+                              .value(QStringLiteral("F_Code")).toString());
         }
         t.commit();
     } catch (const DbError &e) {

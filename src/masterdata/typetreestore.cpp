@@ -2,9 +2,11 @@
 
 #include "typetree.h"
 
+#include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "platform/showmess.h"
 
 #include <QSqlQuery>
 
@@ -12,6 +14,9 @@ namespace {
 
 const char *const InsertType = "insert into t_treecode(F_code,F_name,F_likecode,F_flag) values(:code,:name,:path,:kind)";
 const char *const RenameNode = "update t_treecode set F_name = :name, F_likecode = :path where F_code = :code and F_flag = :kind";
+const char *const NodeName = "select F_name as \"F_name\", F_likecode as \"F_likecode\" from t_treecode where F_code = :code and F_flag = :kind";
+// How the change log names the tree.
+const char *const kTitle = "货品类型设置";
 const char *const DeleteTypes = "delete from t_treecode where F_code like :prefix ESCAPE '\\' and F_flag = :kind";
 
 // Rewrites the head of the paths held in table.column: the path itself and the paths below it.
@@ -38,6 +43,9 @@ QString TypeTreeStore::addType(const QString &parentCode, const QString &name, c
                {QStringLiteral("name"), name},
                {QStringLiteral("path"), path},
                {QStringLiteral("kind"), m_kind}});
+    ChangeLogEntry entry(QStringLiteral("t_treecode"), QString::fromUtf8(kTitle), *code, ChangeLogEntry::Action::New);
+    entry.setMemo(path);
+    entry.write(m_dm);
     t.commit();
     return *code;
 }
@@ -63,11 +71,17 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
         m_dm.exec(q, carryPathStatement(QStringLiteral("t_treecode"), QStringLiteral("F_likecode"), QStringLiteral(" and F_flag = :kind")),
                   treeParams);
         step = RenameFailure::Name;
+        const QList<QVariantMap> old = ChangeLogEntry::readRows(m_dm, QLatin1String(NodeName),
+                                                                {{QStringLiteral("code"), code}, {QStringLiteral("kind"), m_kind}});
         m_dm.exec(q, QLatin1String(RenameNode),
                   {{QStringLiteral("name"), newName},
                    {QStringLiteral("path"), newPath},
                    {QStringLiteral("code"), code},
                    {QStringLiteral("kind"), m_kind}});
+        ChangeLogEntry entry(QStringLiteral("t_treecode"), QString::fromUtf8(kTitle), code, ChangeLogEntry::Action::Edit);
+        entry.addChange(QStringLiteral("F_name"), old.isEmpty() ? QVariant() : old.first().value(QStringLiteral("F_name")), newName);
+        entry.addChange(QStringLiteral("F_likecode"), oldPath, newPath);
+        entry.write(m_dm);
         t.commit();
     } catch (const DbError &e) {
         qWarning("type rename: %s", qPrintable(e.message()));
@@ -82,7 +96,22 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
 
 bool TypeTreeStore::deleteType(const QString &code)
 {
-    return m_dm.ExecCommand(QLatin1String(DeleteTypes),
-                            {{QStringLiteral("prefix"), SqlDialect::escapeLike(code) + QLatin1Char('%')},
-                             {QStringLiteral("kind"), m_kind}});
+    try {
+        DbTransaction t(m_dm);
+        const QList<QVariantMap> old = ChangeLogEntry::readRows(m_dm, QLatin1String(NodeName),
+                                                                {{QStringLiteral("code"), code}, {QStringLiteral("kind"), m_kind}});
+        if (!m_dm.ExecCommand(QLatin1String(DeleteTypes),
+                              {{QStringLiteral("prefix"), SqlDialect::escapeLike(code) + QLatin1Char('%')},
+                               {QStringLiteral("kind"), m_kind}}))
+            return false;
+        ChangeLogEntry entry(QStringLiteral("t_treecode"), QString::fromUtf8(kTitle), code, ChangeLogEntry::Action::Delete);
+        if (!old.isEmpty())
+            entry.setMemo(old.first().value(QStringLiteral("F_likecode")).toString());
+        entry.write(m_dm);
+        t.commit();
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError);
+        return false;
+    }
+    return true;
 }

@@ -19,6 +19,7 @@
 #include "tfrmkpcaigoucx.h"
 #include "tfrmkpcaigoudetailtj.h"
 #include "tfrmkpcaigoutotaltj.h"
+#include "tfrmoperlogcx.h"
 
 namespace ReportCatalogue {
 
@@ -44,6 +45,7 @@ const QList<const ReportDescriptor *> &all()
         &TfrmFkChangeDetailFx::descriptor(),
         &TfrmCaigouPriceFx::descriptor(),
         &TfrmCaigouGoodFx::descriptor(),
+        &TfrmOperLogCX::descriptor(),
     };
     return reports;
 }

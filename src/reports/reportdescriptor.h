@@ -19,6 +19,7 @@
 #include <optional>
 
 class DataGrid;
+class QWidget;
 class GridDataModel;
 struct ReportDescriptor;
 
@@ -88,6 +89,9 @@ struct ReportDescriptor {
     std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
     // The chart of the result (the analyses); empty: the report has none.
     std::shared_ptr<const ReportChartSpec> chart;
+    // Rows that stand for a master-data record rather than a document: opens it (false when
+    // nothing opened). Tried when `document` gives nothing.
+    std::function<bool(const GridDataModel &, int sourceRow, QWidget *from)> openRecord;
 
     const FilterSpec *filter(const QString &name) const;
     // The template name for the current operator (with sNoPrice where the window appends it).

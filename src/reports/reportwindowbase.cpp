@@ -638,8 +638,11 @@ void ReportWindowBase::tbExitClick()
 
 bool ReportWindowBase::openRowDocument(int row)
 {
-    if (!m_report.document || row < 0 || row >= rowCount())
+    if ((!m_report.document && !m_report.openRecord) || row < 0 || row >= rowCount())
         return false;
-    const std::optional<DocumentLink> link = m_report.document(*m_model, m_grid->viewModel()->sourceRow(row));
-    return link && ReportDocuments::open(*link, this);
+    const int source = m_grid->viewModel()->sourceRow(row);
+    const std::optional<DocumentLink> link = m_report.document ? m_report.document(*m_model, source) : std::nullopt;
+    if (link)
+        return ReportDocuments::open(*link, this);
+    return m_report.openRecord && m_report.openRecord(*m_model, source, this);
 }

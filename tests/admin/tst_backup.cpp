@@ -126,7 +126,14 @@ private slots:
         QVERIFY(w.findChild<QPushButton *>("RecoverData")->isEnabled());
         QCOMPARE(w.windowTitle(), QString("数据备份及恢复"));
         QVERIFY(t.dm().connected());
-        QCOMPARE(firstDifference(before, dumpTables(t.dm())), QString());
+        // The data is the backup's; its log gained the restore, with the file and what it holds.
+        QMap<QString, QStringList> restored = dumpTables(t.dm());
+        QCOMPARE(restored.value("ChangeLog").size(), before.value("ChangeLog").size() + 1);
+        restored["ChangeLog"] = before.value("ChangeLog");
+        QCOMPARE(firstDifference(before, restored), QString());
+        QCOMPARE(t.dm().QueryString("select F_Action from ChangeLog"), QString("恢复"));
+        QCOMPARE(t.dm().QueryString("select F_Code from ChangeLog"), QString("dp20260302.back"));
+        QVERIFY(t.dm().QueryString("select F_Memo from ChangeLog").startsWith("ddDepotM "));
         // The connection works for writing after the restore.
         QVERIFY(addOperator(t.dm(), {"after", "恢复后", "", ""}));
     }

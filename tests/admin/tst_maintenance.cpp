@@ -63,15 +63,20 @@ private slots:
 
         msgs.clear();
         w.Button1Click();
-        QCOMPARE(msgs.texts().last(), QString("数据清理成功！"));
+        QCOMPARE(msgs.texts().last(), QString("数据清理成功！\n操作日志不会被清理，清理本身记入操作日志。"));
         QCOMPARE(count(dm, "select count(*) from depotM where F_Flag = 1"), 0);
         QCOMPARE(count(dm, "select count(*) from depotD where F_Code like 'CGD%'"), 0);
         QCOMPARE(count(dm, "select count(*) from depotM where F_Flag = -1"), returns);
         QCOMPARE(count(dm, "select count(*) from depotD where F_Code like 'CTD%'"), returnLines);
         const QMap<QString, QStringList> after = dumpTables(dm);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (it.key() != "depotM" && it.key() != "depotD")
+            if (it.key() != "depotM" && it.key() != "depotD" && it.key() != "ChangeLog")
                 QCOMPARE(after.value(it.key()), it.value());
+        // The log kept what it held and gained the clearing, with what it removed.
+        QCOMPARE(count(dm, "select count(*) from ChangeLog"), before.value("ChangeLog").size() + 1);
+        QCOMPARE(dm.QueryString("select F_Action from ChangeLog order by F_ID desc limit 1"), QString("清除"));
+        QVERIFY(dm.QueryString("select F_Memo from ChangeLog order by F_ID desc limit 1")
+                    .contains(QString("采购进货单：depotD %1 行").arg(receiptLines)));
     }
 
     // A failure in the middle leaves every group as it was.

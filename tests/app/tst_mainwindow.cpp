@@ -174,7 +174,7 @@ private slots:
         // Entries of commands that exist, in the menu's order; the fixed entries at the end.
         QStringList names = actionNames(mi100->actions());
         names.removeAll("-");
-        QCOMPARE(names, (QStringList{"Action101", "Action102", "Action103", "Action110", "Action104", "Action105",
+        QCOMPARE(names, (QStringList{"Action101", "Action102", "Action103", "Action110", "Action111", "Action104", "Action105",
                                      "Action108", "Action109", "", "N43", "N5"}));
         QCOMPARE(mi100->actions().at(mi100->actions().size() - 3)->isSeparator(), true);
         QCOMPARE(main.findChild<QAction *>("N43")->text(), QString("重新登录"));

@@ -89,3 +89,18 @@ insert into cashPayD (F_Code, F_CGDcode, F_TotalPrice, F_Mem) values ('FKD202404
 insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S05', '西北钢材', 300, 0);
 insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S06', '零散供应', 0, null);
 insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S07', '停用商行', 500, 1);
+
+-- The change log: a receipt entered, edited (two fields of a line) and audited; a goods price
+-- changed; an operator's password changed (the event only)
+insert into ChangeLog (F_OperDate, F_OperTime, F_OperCode, F_OperName, F_Desk, F_Table, F_Title, F_Code, F_Action, F_Memo) values
+  ('2024-03-01', '2024-03-01 09:10:00', '000', '管理员', 'desk-1', 'depotM', '采购入库单', 'CGD20240301001', '新增', '2 行，金额 800'),
+  ('2024-03-02', '2024-03-02 10:00:00', '101', '张会计', 'desk-2', 'depotM', '采购入库单', 'CGD20240301001', '修改', ''),
+  ('2024-03-03', '2024-03-03 11:30:00', '000', '管理员', 'desk-1', 'depotM', '采购入库单', 'CGD20240301001', '审核', ''),
+  ('2024-04-02', '2024-04-02 08:00:00', '101', '张会计', 'desk-2', 't_goods', '货品资料管理', 'G002', '修改', ''),
+  ('2024-04-05', '2024-04-05 17:45:00', '000', '管理员', 'desk-1', 'OperList', '操作员', '101', '修改', '密码已更改');
+insert into ChangeLogD (F_LogID, F_Line, F_Field, F_OldValue, F_NewValue)
+  select F_ID, '第1行 G001', 'F_Price', '10', '12.5' from ChangeLog where F_Code = 'CGD20240301001' and F_Action = '修改';
+insert into ChangeLogD (F_LogID, F_Line, F_Field, F_OldValue, F_NewValue)
+  select F_ID, '第1行 G001', 'F_TotalPrice', '100', '125' from ChangeLog where F_Code = 'CGD20240301001' and F_Action = '修改';
+insert into ChangeLogD (F_LogID, F_Line, F_Field, F_OldValue, F_NewValue)
+  select F_ID, '', 'F_EnterPrice', '50', '52' from ChangeLog where F_Code = 'G002';
