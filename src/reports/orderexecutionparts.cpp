@@ -128,6 +128,19 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     onOrders.contains(QStringLiteral("m.F_Code"), plan);
     ReportSqlBuilder onDeliveries = header.child();
     onDeliveries.contains(QStringLiteral("d.F_JHcode"), plan);
+    // The final select keeps only orders of the period: with a date bound the build leaves out
+    // the other orders and what was delivered on them (the figures of the orders kept are the
+    // same; lines whose order is gone are never in a period).
+    const QDate from = in.values.date(QStringLiteral("dtpFromDate"));
+    const QDate to = in.values.date(QStringLiteral("dtpToDate"));
+    onOrders.dateFrom(QStringLiteral("m.F_MakeDate"), from).dateTo(QStringLiteral("m.F_MakeDate"), to);
+    ReportSqlBuilder period = header.child();
+    period.dateFrom(QStringLiteral("o.F_MakeDate"), from).dateTo(QStringLiteral("o.F_MakeDate"), to);
+    SqlStatement deliveredInPeriod;
+    if (!period.isEmpty())
+        deliveredInPeriod = {QStringLiteral(" and d.F_JHcode in (select o.F_Code from ddDepotM o where (1=1)%1)")
+                                 .arg(period.statement().sql),
+                             period.statement().params};
 
     OrderExecution::Scope scope;
     scope.key = OrderExecution::RowKey::OrderGoods;
@@ -135,6 +148,7 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     scope.orders += onOrders.statement();
     scope.deliveries = header.statement();
     scope.deliveries += onDeliveries.statement();
+    scope.deliveries += deliveredInPeriod;
 
     QList<ReportStep> steps;
     const QList<SqlStatement> build = OrderExecution::buildSteps(scope);
