@@ -48,15 +48,7 @@ SqlStatement allEmployees()
 
 FilterSpec orderAuditState()
 {
-    FilterSpec audit = FilterSpec::valueOnly(QStringLiteral("rgSH"), QString(), FilterSpec::Kind::Radio);
-    audit.items = {QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")};
-    audit.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
-        if (v.toInt() == 1)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 1);
-        else if (v.toInt() == 2)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 0);
-    };
-    return audit;
+    return FilterSpec::auditState(QStringLiteral("rgSH"), QStringLiteral("m.F_CheckFlag"));
 }
 
 FilterSpec exactSupplier(const QString &label)
