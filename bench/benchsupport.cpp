@@ -58,6 +58,14 @@ std::vector<GoodsRow> someGoods(TdmData &dm, int count)
     return goods;
 }
 
+QDate busiestMonth(TdmData &dm, const QString &table)
+{
+    const QString month = dm.QueryString(QStringLiteral("select %1 from %2 group by %1 order by count(*) desc limit 1")
+                                             .arg(QStringLiteral("substr(%1,1,7)").arg(SqlDialect::dateText(dm.backend(), QStringLiteral("F_MakeDate"))),
+                                                  table));
+    return QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+}
+
 QString bare(const SqlStatement &s)
 {
     QString text = s.sql;

@@ -4,6 +4,7 @@
 #include "data/sqlstatement.h"
 
 #include <QCommandLineOption>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,10 @@ struct GoodsRow {
 };
 // The first `count` goods in use, in entry order.
 std::vector<GoodsRow> someGoods(TdmData &dm, int count);
+
+// The first day of the month with the most documents of a table (by F_MakeDate); invalid for
+// an empty table.
+QDate busiestMonth(TdmData &dm, const QString &table);
 
 // A statement with its values written in, for printing only (never run in this form).
 QString bare(const SqlStatement &s);

@@ -9,7 +9,6 @@
 
 #include "benchsupport.h"
 
-#include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 #include "reports/reportcatalogue.h"
@@ -70,9 +69,7 @@ int main(int argc, char *argv[])
     MessageScript messages; // a message box would stop the run: record them instead
 
     // The busiest month of the receipts.
-    const QString month = dm.QueryString(QStringLiteral("select %1 from depotM group by %1 order by count(*) desc limit 1")
-                                             .arg(QStringLiteral("substr(%1,1,7)").arg(SqlDialect::dateText(dm.backend(), QStringLiteral("F_MakeDate")))));
-    const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate first = Bench::busiestMonth(dm, QStringLiteral("depotM"));
     if (!first.isValid()) {
         err << "bench_reportquery: the database holds no receipts" << Qt::endl;
         return 1;

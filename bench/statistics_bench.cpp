@@ -13,7 +13,6 @@
 #include "benchsupport.h"
 
 #include "data/dberror.h"
-#include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 #include "reports/reportcatalogue.h"
@@ -83,15 +82,6 @@ double bareRun(TdmData &dm, const ReportQuery &q, int *rows)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The first day of the month with the most documents of a table.
-QDate busiestMonth(TdmData &dm, const QString &table)
-{
-    const QString month = dm.QueryString(QStringLiteral("select %1 from %2 group by %1 order by count(*) desc limit 1")
-                                             .arg(QStringLiteral("substr(%1,1,7)").arg(SqlDialect::dateText(dm.backend(), QStringLiteral("F_MakeDate"))),
-                                                  table));
-    return QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,7 +139,7 @@ int main(int argc, char *argv[])
         if (p.isSet(only) && w->descriptor().className != p.value(only))
             continue;
         w->show();
-        const QDate first = busiestMonth(dm, window.monthOf);
+        const QDate first = Bench::busiestMonth(dm, window.monthOf);
         if (!first.isValid()) {
             err << "bench_statistics: the database holds no rows in " << window.monthOf << Qt::endl;
             return 1;

@@ -10,15 +10,8 @@ namespace {
 
 FilterSpec auditState(const QString &name)
 {
-    FilterSpec f = FilterSpec::auditState(name);
     // The detail joins the lines: the header's flag is named with its alias.
-    f.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
-        if (v.toInt() == 1)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 1);
-        else if (v.toInt() == 2)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 0);
-    };
-    return f;
+    return FilterSpec::auditState(name, QStringLiteral("m.F_CheckFlag"));
 }
 
 QString auditName(Shape shape)

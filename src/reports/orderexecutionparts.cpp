@@ -48,15 +48,7 @@ SqlStatement allEmployees()
 
 FilterSpec orderAuditState()
 {
-    FilterSpec audit = FilterSpec::valueOnly(QStringLiteral("rgSH"), QString(), FilterSpec::Kind::Radio);
-    audit.items = {QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")};
-    audit.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
-        if (v.toInt() == 1)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 1);
-        else if (v.toInt() == 2)
-            b.equalsNumber(QStringLiteral("m.F_CheckFlag"), 0);
-    };
-    return audit;
+    return FilterSpec::auditState(QStringLiteral("rgSH"), QStringLiteral("m.F_CheckFlag"));
 }
 
 FilterSpec exactSupplier(const QString &label)
@@ -128,6 +120,19 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     onOrders.contains(QStringLiteral("m.F_Code"), plan);
     ReportSqlBuilder onDeliveries = header.child();
     onDeliveries.contains(QStringLiteral("d.F_JHcode"), plan);
+    // The final select keeps only orders of the period: with a date bound the build leaves out
+    // the other orders and what was delivered on them (the figures of the orders kept are the
+    // same; lines whose order is gone are never in a period).
+    const QDate from = in.values.date(QStringLiteral("dtpFromDate"));
+    const QDate to = in.values.date(QStringLiteral("dtpToDate"));
+    onOrders.dateFrom(QStringLiteral("m.F_MakeDate"), from).dateTo(QStringLiteral("m.F_MakeDate"), to);
+    ReportSqlBuilder period = header.child();
+    period.dateFrom(QStringLiteral("o.F_MakeDate"), from).dateTo(QStringLiteral("o.F_MakeDate"), to);
+    SqlStatement deliveredInPeriod;
+    if (!period.isEmpty())
+        deliveredInPeriod = {QStringLiteral(" and d.F_JHcode in (select o.F_Code from ddDepotM o where (1=1)%1)")
+                                 .arg(period.statement().sql),
+                             period.statement().params};
 
     OrderExecution::Scope scope;
     scope.key = OrderExecution::RowKey::OrderGoods;
@@ -135,6 +140,7 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     scope.orders += onOrders.statement();
     scope.deliveries = header.statement();
     scope.deliveries += onDeliveries.statement();
+    scope.deliveries += deliveredInPeriod;
 
     QList<ReportStep> steps;
     const QList<SqlStatement> build = OrderExecution::buildSteps(scope);

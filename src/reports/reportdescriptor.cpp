@@ -72,4 +72,14 @@ QColor queryRowColour()
     return QColor(255, 227, 200);
 }
 
+std::function<GridRowStyle(const GridDataModel &, int, int)> evenRowsColoured()
+{
+    return [](const GridDataModel &, int, int viewRow) {
+        GridRowStyle s;
+        if (viewRow % 2 == 1)
+            s.background = queryRowColour();
+        return s;
+    };
+}
+
 } // namespace ReportRules

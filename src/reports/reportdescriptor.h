@@ -108,4 +108,6 @@ std::function<void(GridColumn &)> blankMissingDate();
 std::function<void(GridColumn &)> valueTexts(const QHash<int, QString> &texts, GridColumn::Align align);
 // The document query colour: red 255, green 227, blue 200.
 QColor queryRowColour();
+// Rows with an even record number (2, 4, ... in the order shown) on the query colour.
+std::function<GridRowStyle(const GridDataModel &, int, int)> evenRowsColoured();
 } // namespace ReportRules

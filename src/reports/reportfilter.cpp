@@ -49,15 +49,15 @@ FilterSpec FilterSpec::containsText(const QString &name, const QString &label, c
     return f;
 }
 
-FilterSpec FilterSpec::auditState(const QString &name)
+FilterSpec FilterSpec::auditState(const QString &name, const QString &column)
 {
     FilterSpec f = valueOnly(name, QString(), Kind::Radio);
     f.items = {QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")};
-    f.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
+    f.fragment = [column](ReportSqlBuilder &b, const QVariant &v) {
         if (v.toInt() == 1)
-            b.equalsNumber(QStringLiteral("F_CheckFlag"), 1);
+            b.equalsNumber(column, 1);
         else if (v.toInt() == 2)
-            b.equalsNumber(QStringLiteral("F_CheckFlag"), 0);
+            b.equalsNumber(column, 0);
     };
     return f;
 }

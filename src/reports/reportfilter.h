@@ -48,8 +48,10 @@ struct FilterSpec {
     // Text filters matched at the start or anywhere.
     static FilterSpec prefixText(const QString &name, const QString &label, const QString &column, Kind kind = Kind::Text);
     static FilterSpec containsText(const QString &name, const QString &label, const QString &column, Kind kind = Kind::Text);
-    // The audit state "全部", "已审核", "未审核" on F_CheckFlag.
-    static FilterSpec auditState(const QString &name = QStringLiteral("RadioGroup1"));
+    // The audit state "全部", "已审核", "未审核" on F_CheckFlag (or the column given, e.g. the
+    // header's flag m.F_CheckFlag where lines are joined).
+    static FilterSpec auditState(const QString &name = QStringLiteral("RadioGroup1"),
+                                 const QString &column = QStringLiteral("F_CheckFlag"));
     // A check box that filters the loaded rows (the descriptor's resultFilter reads it).
     static FilterSpec checkBox(const QString &name, const QString &label);
     // A filter that only carries a value (the descriptor's query uses it itself).

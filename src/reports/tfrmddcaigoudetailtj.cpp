@@ -119,12 +119,7 @@ ReportDescriptor make()
         d.columnRules.insert(QLatin1String(f), ReportRules::blankDatesBefore(QDate(1901, 8, 14)));
     d.query = buildQuery;
     // Rows with an even record number (2, 4, ... in the order shown) on the query colour.
-    d.rowStyle = [](const GridDataModel &, int, int viewRow) {
-        GridRowStyle s;
-        if (viewRow % 2 == 1)
-            s.background = ReportRules::queryRowColour();
-        return s;
-    };
+    d.rowStyle = ReportRules::evenRowsColoured();
     return d;
 }
 

@@ -55,12 +55,7 @@ ReportDescriptor make()
                          ReportRules::valueTexts({{1, QStringLiteral("采购订单")}}, GridColumn::Align::Center));
     d.query = buildQuery;
     // Rows with an even record number (2, 4, ... in the order shown) on the query colour.
-    d.rowStyle = [](const GridDataModel &, int, int viewRow) {
-        GridRowStyle s;
-        if (viewRow % 2 == 1)
-            s.background = ReportRules::queryRowColour();
-        return s;
-    };
+    d.rowStyle = ReportRules::evenRowsColoured();
     d.document = [](const GridDataModel &rows, int sourceRow) -> std::optional<DocumentLink> {
         if (rows.value(sourceRow, QStringLiteral("F_flag")).toInt() != 1)
             return std::nullopt;

@@ -45,6 +45,24 @@ QStringList paramNames(const SqlParams &params)
     return names;
 }
 
+// Runs a window's query over every date with the values given into `model` (through the
+// window's filter of loaded rows, if it has one); the database's message on failure.
+QString runWindow(TdmData &dm, const QString &window, const QList<QPair<QString, QVariant>> &set, GridResultModel &model)
+{
+    const ReportDescriptor *d = ReportCatalogue::find(window);
+    if (!d)
+        return "no window " + window;
+    FilterValues v = FilterValues::defaults(d->filters);
+    v.set("dtpFromDate", QDate());
+    v.set("dtpToDate", QDate());
+    for (const auto &p : set)
+        v.set(p.first, p.second);
+    if (d->resultFilter)
+        model.setRowFilter(d->resultFilter(v));
+    const ReportRunner::Result r = ReportRunner::run(dm, d->query(ReportInput{*d, v, DepotFilter()}), model);
+    return r.ok() ? QString() : r.error;
+}
+
 } // namespace
 
 class TestReportQueries : public QObject
@@ -198,15 +216,8 @@ private slots:
                      " values ('CKP20240503001', 1, '2024-05-03', '普通发票', 999, 999)");
 
         const auto run = [&](const QString &window, const QList<QPair<QString, QVariant>> &set, GridResultModel &model) {
-            const ReportDescriptor *d = ReportCatalogue::find(window);
-            QVERIFY(d);
-            FilterValues v = FilterValues::defaults(d->filters);
-            v.set("dtpFromDate", QDate());
-            v.set("dtpToDate", QDate());
-            for (const auto &p : set)
-                v.set(p.first, p.second);
-            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
-            QVERIFY2(r.ok(), qPrintable(r.error));
+            const QString failed = runWindow(db.dm(), window, set, model);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         };
         GridResultModel byKind;
         run("TfrmKPcaigouTotalTJ", {{"RadioGroup1", 2}}, byKind);
@@ -254,13 +265,8 @@ private slots:
         db.dm().exec("insert into depotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price, F_Rate,"
                      " F_TotalPrice) values ('CTD20240320001', 'G001', '螺丝', '五金|紧固件', 'M6', '个', 8, 100, 1, 800)");
         const auto run = [&](const QString &window, GridResultModel &model) {
-            const ReportDescriptor *d = ReportCatalogue::find(window);
-            QVERIFY(d);
-            FilterValues v = FilterValues::defaults(d->filters);
-            v.set("dtpFromDate", QDate());
-            v.set("dtpToDate", QDate());
-            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
-            QVERIFY2(r.ok(), qPrintable(r.error));
+            const QString failed = runWindow(db.dm(), window, {}, model);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         };
         for (const QString window : {"TFrmGYScaigouTotalTj", "TFrmHPcaigouTotalTj"}) {
             GridResultModel summary;
@@ -297,16 +303,8 @@ private slots:
         QString error;
         QVERIFY2(ReportFixture::load(db.dm(), &error, "orderexecution.sql"), qPrintable(error));
         const auto run = [&](const QString &window, const QList<QPair<QString, QVariant>> &set, GridResultModel &model) {
-            const ReportDescriptor *d = ReportCatalogue::find(window);
-            QVERIFY(d);
-            FilterValues v = FilterValues::defaults(d->filters);
-            v.set("dtpFromDate", QDate());
-            v.set("dtpToDate", QDate());
-            for (const auto &p : set)
-                v.set(p.first, p.second);
-            model.setRowFilter(d->resultFilter(v));
-            const ReportRunner::Result r = ReportRunner::run(db.dm(), d->query(ReportInput{*d, v, DepotFilter()}), model);
-            QVERIFY2(r.ok(), qPrintable(r.error));
+            const QString failed = runWindow(db.dm(), window, set, model);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         };
         const auto rows = [](const ReportDescriptor &d, const GridResultModel &m, const QString &key) {
             QStringList out;
