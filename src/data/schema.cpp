@@ -143,6 +143,8 @@ QList<Table> buildTables()
                 txt("F_Field", 50)}};
     // The upgrades of stored settings applied to this database, one row each.
     t << Table{"cfg_Upgrade", {id(), txt("F_name", 100)}};
+    // The schema version of the database: one row (see SchemaVersion).
+    t << Table{"cfg_Version", {id(), integer("F_version")}, false, 1};
 
     // Scratch tables: one private copy per connection.
     t << Table{"tempCode", {txt("F_code", 200)}, true};
@@ -231,15 +233,24 @@ const Table *findTable(const QString &name)
     return nullptr;
 }
 
-QString createTableSql(SqlDialect::Backend b, const Table &t)
+namespace {
+bool inVersion(int since, int version) { return version < 0 || since <= version; }
+
+QString columnSql(SqlDialect::Backend b, const Column &c)
+{
+    QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), SqlDialect::columnType(b, c.type, c.length));
+    if (c.defaultValue)
+        def += QStringLiteral(" DEFAULT %1").arg(QLatin1String(c.defaultValue));
+    return def;
+}
+} // namespace
+
+QString createTableSql(SqlDialect::Backend b, const Table &t, int version)
 {
     QStringList cols;
-    for (const Column &c : t.columns) {
-        QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), SqlDialect::columnType(b, c.type, c.length));
-        if (c.defaultValue)
-            def += QStringLiteral(" DEFAULT %1").arg(QLatin1String(c.defaultValue));
-        cols << def;
-    }
+    for (const Column &c : t.columns)
+        if (inVersion(c.since, version))
+            cols << columnSql(b, c);
     return SqlDialect::createTableHead(b, QLatin1String(t.name), t.scratch) + QStringLiteral(" (")
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -251,14 +262,36 @@ QString createIndexSql(const Index &i)
              QLatin1String(i.columns));
 }
 
-QStringList createStatements(SqlDialect::Backend b)
+QStringList createStatements(SqlDialect::Backend b, int version)
 {
     QStringList out = SqlDialect::databasePreamble(b);
     for (const Table &t : tables())
-        if (!t.scratch)
-            out << createTableSql(b, t);
+        if (!t.scratch && inVersion(t.since, version))
+            out << createTableSql(b, t, version);
     for (const Index &i : indexes())
-        out << createIndexSql(i);
+        if (inVersion(i.since, version))
+            out << createIndexSql(i);
+    return out;
+}
+
+QStringList additionStatements(SqlDialect::Backend b, int version)
+{
+    QStringList out;
+    for (const Table &t : tables()) {
+        if (t.scratch)
+            continue;
+        if (t.since == version) {
+            out << createTableSql(b, t, version);
+            continue;
+        }
+        if (t.since < version)
+            for (const Column &c : t.columns)
+                if (c.since == version)
+                    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(t.name), columnSql(b, c));
+    }
+    for (const Index &i : indexes())
+        if (i.since == version)
+            out << createIndexSql(i);
     return out;
 }
 
