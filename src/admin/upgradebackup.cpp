@@ -32,8 +32,12 @@ QString fileFor(TdmData &dm, int fromVersion, const QDateTime &when)
     if (folder.isEmpty())
         folder = SqlDialect::isFileDatabase(dm.backend()) ? QFileInfo(dm.settings().sqliteFile(dm.baseDir())).absolutePath()
                                                            : dm.baseDir();
-    return QDir(folder).filePath(
-        QStringLiteral("dp%1_v%2.back").arg(when.toString(QStringLiteral("yyyyMMddHHmmss"))).arg(fromVersion));
+    const QString stem = QStringLiteral("dp%1_v%2").arg(when.toString(QStringLiteral("yyyyMMddHHmmss"))).arg(fromVersion);
+    // A second upgrade within the same second keeps the first backup.
+    QString file = QDir(folder).filePath(stem + QStringLiteral(".back"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = QDir(folder).filePath(QStringLiteral("%1-%2.back").arg(stem).arg(n));
+    return file;
 }
 
 bool take(TdmData &dm, int fromVersion, QString *file, QString *error)

@@ -12,7 +12,8 @@ class TdmData;
 // SysInfo (else beside the database file, or in the data folder for a server database).
 namespace UpgradeBackup {
 
-// The file for a backup of a database of `fromVersion` taken at `when`.
+// The file for a backup of a database of `fromVersion` taken at `when`: "dp" + yyyyMMddHHmmss
+// + "_v" + version + ".back" (with "-2", "-3", ... before ".back" when that file exists).
 QString fileFor(TdmData &dm, int fromVersion, const QDateTime &when);
 
 // Writes the backup; false with the reason. *file receives where it went.

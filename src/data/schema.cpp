@@ -32,6 +32,10 @@ QList<Column> customItems()
             date("F_RQ1"),     date("F_RQ2"),     date("F_RQ3")};
 }
 
+// The pinyin search keys of a name (see PinyinKeys), added by schema version 2.
+Column pinyinFull() { return {"F_PinYin", T::Text, 255, nullptr, 2}; }
+Column pinyinInitials() { return {"F_PyCode", T::Text, 255, nullptr, 2}; }
+
 QList<Column> goodsLine(bool withOrderCode)
 {
     QList<Column> c{id(),
@@ -107,17 +111,19 @@ QList<Table> buildTables()
                 txt("F_LinkMan", 255), txt("F_Phone", 50), txt("F_HandPhone", 50), txt("F_Fax", 50),
                 txt("F_Address", 255), txt("F_PostCode", 50), txt("F_Bank", 50), txt("F_Account", 50),
                 txt("F_Ratecode", 50), txt("F_Homepage", 50), txt("F_Email", 50), txt("F_Enrol", 50),
-                txt("F_EmpName", 50), money("F_BegPrice"), memo("F_Mem"), bit("F_UseFlag")}};
+                txt("F_EmpName", 50), money("F_BegPrice"), memo("F_Mem"), bit("F_UseFlag"), pinyinFull(), pinyinInitials()}};
     QList<Column> goods{id(), txt("F_Code", 50), txt("F_Name", 255), txt("F_Type", 255), txt("F_Spec", 255),
                         txt("F_Unit", 50), txt("F_Address", 255), txt("F_BarCode", 50), num("F_EnterPrice"),
                         num("F_SalePrice"), txt("F_Depot", 100), num("F_BegAmount"), num("F_DeptUp"),
                         num("F_DeptDown"), memo("F_Mem"), bit("F_Flag")};
     goods << customItems();
+    goods << pinyinFull() << pinyinInitials();
     t << Table{"t_goods", goods};
     t << Table{"t_begDept", {id(), txt("F_GoodCode", 50), txt("F_Depot", 50), num("F_Amount"), num("F_Price"), num("F_totalPrice")}};
     t << Table{"t_employee",
                {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_Sex", 10), txt("F_duty", 50), txt("F_dept", 50),
-                txt("F_phone", 50), memo("F_Mem"), bit("F_Flag"), txt("F_imagePath", 255), {"F_EmpImage", T::Blob}}};
+                txt("F_phone", 50), memo("F_Mem"), bit("F_Flag"), txt("F_imagePath", 255), {"F_EmpImage", T::Blob},
+                pinyinFull(), pinyinInitials()}};
 
     t << Table{"OperList",
                {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_PassWord", 255), txt("F_PartCode", 50),
@@ -209,6 +215,9 @@ QList<Index> buildIndexes()
         {"ix_cfggrid_name", "cfg_Grid", "F_name"},
         {"ux_operlist_code", "OperList", "F_Code", true},
         {"ix_partlimit_part", "PartLimit", "F_PartCode"},
+        {"ix_goods_pycode", "t_goods", "F_PyCode", false, 2},
+        {"ix_client_pycode", "t_client", "F_PyCode", false, 2},
+        {"ix_employee_pycode", "t_employee", "F_PyCode", false, 2},
     };
 }
 } // namespace

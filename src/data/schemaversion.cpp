@@ -1,5 +1,6 @@
 #include "schemaversion.h"
 
+#include "pinyinindex.h"
 #include "schema.h"
 #include "sqldialect.h"
 #include "sqlparams.h"
@@ -40,6 +41,7 @@ bool addVersionTable(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 
 
 const QList<Step> kSteps{
     {1, "版本号表", addVersionTable},
+    {2, "拼音检索键", PinyinIndex::upgradeStep},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

@@ -1,6 +1,7 @@
 #include "tdmdata.h"
 
 #include "dberror.h"
+#include "pinyinkeys.h"
 #include "schema.h"
 #include "session.h"
 
@@ -539,4 +540,11 @@ void DbTransaction::commit()
         throw DbError(why);
     }
     m_active = false;
+}
+
+PinyinKeys &TdmData::pinyinKeys()
+{
+    if (!m_pinyinKeys)
+        m_pinyinKeys = std::make_unique<PinyinKeys>();
+    return *m_pinyinKeys;
 }

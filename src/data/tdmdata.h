@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class PinyinKeys;
 class QComboBox;
 
 // The data module: owns the one connection of the run ("ADOcnn"), the two shared queries and
@@ -129,6 +130,9 @@ public:
     void exec(QSqlQuery &query, const QString &statement, const SqlParams &params = {});
     void exec(const QString &statement, const SqlParams &params = {});
 
+    // The pinyin key maker of the run (made at its first use: making it takes a moment).
+    PinyinKeys &pinyinKeys();
+
     // Creates the per-connection scratch tables (once per connection).
     bool ensureScratchTables(QString *error = nullptr);
 
@@ -163,6 +167,7 @@ private:
     std::unique_ptr<QSqlQuery> m_qryTemp;
     QString m_lastError;
     TdmData *m_previous = nullptr;
+    std::unique_ptr<PinyinKeys> m_pinyinKeys;
 };
 
 // Rolls back unless commit() is called: every save that touches several rows uses one.

@@ -5,6 +5,7 @@
 
 #include "data/bulkinserter.h"
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/sqlparams.h"
 #include "data/tdmdata.h"
 
@@ -148,6 +149,10 @@ bool write(TdmData &dm, int kind, const ImportPreviewModel &rows, const QString 
             throw DbError(why);
         for (const QString &stmt : suppliers ? kSupplierCleanUp : kGoodsCleanUp)
             dm.exec(stmt);
+        // The imported rows come without pinyin keys.
+        QSqlDatabase db = dm.db();
+        if (!PinyinIndex::fill(db, dm.pinyinKeys(), table, PinyinIndex::Scope::Missing, QString(), &why))
+            throw DbError(why);
         tx.commit();
     } catch (const DbError &e) {
         if (error)

@@ -5,6 +5,7 @@
 #include "partnertexts.h"
 
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -283,6 +284,7 @@ void TfrmCltEdit::Button1Click()
             const SqlStatement s = m_adding ? ClientStatements::insertStatement(m_kind, values)
                                             : ClientStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
+            PinyinIndex::refresh(*dm, QStringLiteral("t_client"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
     } catch (const DbError &e) {

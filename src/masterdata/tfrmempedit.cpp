@@ -6,6 +6,7 @@
 #include "tfrmimagedisp.h"
 
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -330,6 +331,7 @@ void TfrmEmpEdit::Button1Click()
             const SqlStatement s = m_adding ? EmployeeStatements::insertStatement(values)
                                             : EmployeeStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
+            PinyinIndex::refresh(*dm, QStringLiteral("t_employee"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
     } catch (const DbError &e) {

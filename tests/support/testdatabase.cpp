@@ -73,7 +73,7 @@ bool TestDatabase::openDataModule(const SchemaVersion::Backup &backup)
     return m_dm->open(m_settings, m_dirPath, &m_error);
 }
 
-bool TestDatabase::runStatements(const QStringList &statements, QString *error)
+bool TestDatabase::runStatements(const QStringList &statements, QString *error, QVariant *firstValue)
 {
     const QString name = QStringLiteral("raw_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = true;
@@ -98,6 +98,8 @@ bool TestDatabase::runStatements(const QStringList &statements, QString *error)
             ok = q.exec(sql);
             if (!ok && error)
                 *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+            if (ok && firstValue)
+                *firstValue = q.next() ? q.value(0) : QVariant();
         }
         db.close();
     }

@@ -24,7 +24,8 @@ public:
     ~TestDatabase();
 
     // Runs statements on a connection of its own (not the data module's); false with the reason.
-    bool runStatements(const QStringList &statements, QString *error);
+    // *firstValue receives the first value the last statement returns.
+    bool runStatements(const QStringList &statements, QString *error, QVariant *firstValue = nullptr);
     // Opens the data module on the database (after setting its upgrade backup, if any).
     bool openDataModule(const SchemaVersion::Backup &backup = {});
 
