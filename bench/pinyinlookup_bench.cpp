@@ -21,6 +21,7 @@
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "masterdata/tdlggoodxz.h"
+#include "widgets/datagrid.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
