@@ -58,12 +58,12 @@ ReportSqlBuilder &ReportSqlBuilder::contains(const QString &column, const QStrin
 ReportSqlBuilder &ReportSqlBuilder::likeOrPinyin(const QString &column, const QString &pattern, const QString &typed,
                                                   const LookupMatch::Target &target, bool byName)
 {
-    const QString keys = LookupMatch::pinyinPattern(typed);
-    if (keys.isEmpty())
-        return like(column, pattern);
     Q_ASSERT_X(isColumn(column), "ReportSqlBuilder", "column must be an identifier chosen by the program");
     const QString p = bind(pattern);
-    const QString k = bind(keys);
+    // A text that gives no pinyin search binds NULL: the statement is the same whatever was
+    // typed, and the alternative finds nothing.
+    const QString keys = LookupMatch::pinyinPattern(typed);
+    const QString k = bind(keys.isEmpty() ? QVariant() : QVariant(keys));
     m_where.sql += QStringLiteral(" and (coalesce(%1,'') like %2%3%4)")
                        .arg(column, p, SqlDialect::likeEscape(), LookupMatch::pinyinReference(column, target, byName, k));
     return *this;
