@@ -25,7 +25,7 @@ echo "package: $deb"
 dpkg-deb -f "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6core6 libqt6widgets6 libqt6sql6 libsodium libc6 libqt6sql6-sqlite; do
+for d in libqt6core6 libqt6widgets6 libqt6sql6 libsodium libc6 libqt6sql6-sqlite libicu; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 

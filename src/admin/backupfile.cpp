@@ -28,8 +28,10 @@ bool replace(const QString &part, const QString &file, QString *error)
 QStringList tableNames()
 {
     QStringList names;
+    // A backup taken before a schema upgrade lacks the tables added since: it is restored and
+    // then upgraded like any older database.
     for (const Schema::Table &t : Schema::tables())
-        if (!t.scratch)
+        if (!t.scratch && t.since == 0)
             names << QString::fromLatin1(t.name);
     return names;
 }

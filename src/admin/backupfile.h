@@ -14,7 +14,7 @@ QString partName(const QString &file);
 bool replace(const QString &part, const QString &file, QString *error);
 // Whether the database holds every table of this program; false with the missing ones.
 bool holdsSchema(const QSqlDatabase &db, QString *error);
-// The permanent tables of the program.
+// The permanent tables every version of the program's schema has.
 QStringList tableNames();
 
 } // namespace BackupFile

@@ -3,6 +3,7 @@
 #include "backupfile.h"
 
 #include "data/dberror.h"
+#include "data/schema.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 
@@ -17,6 +18,12 @@
 #include <QStandardPaths>
 
 namespace {
+
+// Whether the archive's table of contents holds the table.
+bool listsTable(const QString &toc, const QString &table)
+{
+    return QRegularExpression(QStringLiteral("\\bTABLE \\S+ %1\\b").arg(table.toLower())).match(toc).hasMatch();
+}
 
 const QString kToolMissing =
     QStringLiteral("找不到数据库客户端程序 %1，无法备份或恢复。请安装 PostgreSQL 客户端程序（postgresql-client）。");
@@ -131,11 +138,9 @@ bool ServerDatabaseBackup::check(const QString &file, QString *error)
     }
     QStringList missing;
     const QString toc = QString::fromUtf8(list);
-    for (const QString &table : BackupFile::tableNames()) {
-        const QRegularExpression entry(QStringLiteral("\\bTABLE \\S+ %1\\b").arg(table.toLower()));
-        if (!entry.match(toc).hasMatch())
+    for (const QString &table : BackupFile::tableNames())
+        if (!listsTable(toc, table))
             missing << table;
-    }
     if (!missing.isEmpty()) {
         *error = QStringLiteral("这不是本系统的备份文件（缺少数据表 %1）。").arg(missing.join(QStringLiteral(", ")));
         return false;
@@ -159,11 +164,26 @@ bool ServerDatabaseBackup::restore(const QString &file, QString *error)
         *error = e.message();
         return false;
     }
+    // A backup made before a schema upgrade lacks the tables added since: they go too, so that
+    // the database is the backup's and the reconnection upgrades it again.
+    QByteArray list;
+    if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, error, &list))
+        return false;
+    QStringList later;
+    for (const Schema::Table &t : Schema::tables())
+        if (!t.scratch && !listsTable(QString::fromUtf8(list), QLatin1String(t.name)))
+            later << QLatin1String(t.name);
     m_dm.close();
     QStringList args = connectionArgs();
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
          << QStringLiteral("--no-owner") << (QStringLiteral("--dbname=") + m_dm.settings().database) << file;
-    const bool restored = run(QStringLiteral("pg_restore"), args, error);
+    bool restored = run(QStringLiteral("pg_restore"), args, error);
+    if (restored && !later.isEmpty()) {
+        QStringList drop = connectionArgs();
+        drop << QStringLiteral("--set=ON_ERROR_STOP=1") << (QStringLiteral("--dbname=") + m_dm.settings().database)
+             << QStringLiteral("--command=DROP TABLE IF EXISTS %1").arg(later.join(QStringLiteral(", ")));
+        restored = run(QStringLiteral("psql"), drop, error);
+    }
     QString reopenError;
     if (!m_dm.reopen(&reopenError)) {
         *error = restored ? reopenError : *error + QLatin1Char('\n') + reopenError;

@@ -5,6 +5,7 @@
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
 
+#include "admin/upgradebackup.h"
 #include "data/session.h"
 #include "data/storedlayoutupgrade.h"
 #include "data/tdmdata.h"
@@ -51,6 +52,8 @@ int runProgram(TdmData &dm)
     QApplication::processEvents();
 
     const FileLocations where = FileLocations::current();
+    // A database of an earlier version is backed up before its schema is upgraded.
+    dm.setUpgradeBackup(UpgradeBackup::callback(dm));
     const TdmData::CreateResult r = dm.DataModuleCreate(where.configDir(), where.dataDir(), [&](const QString &text) {
         if (!text.isEmpty())
             splash->setStatus(text);
@@ -65,7 +68,7 @@ int runProgram(TdmData &dm)
                  MessWarning);
         return 1;
     }
-    if (r == TdmData::CreateResult::DatabaseDamaged) {
+    if (r == TdmData::CreateResult::DatabaseDamaged || r == TdmData::CreateResult::SchemaRefused) {
         splash.reset();
         ShowMess(dm.lastError(), MessError);
         return 1;

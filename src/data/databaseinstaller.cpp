@@ -4,6 +4,7 @@
 #include "importmappingseed.h"
 #include "limitcatalogue.h"
 #include "schema.h"
+#include "schemaversion.h"
 #include "sqlparams.h"
 
 #include <QDir>
@@ -144,7 +145,7 @@ bool DatabaseInstaller::install(const Options &options, QString *error)
         return false;
     if (present && !options.overwrite) {
         if (error)
-            *error = QStringLiteral("the database %1 already exists (use --force to replace it)")
+            *error = QStringLiteral("the database %1 already exists (use --force to replace it, or --upgrade to bring it up to date)")
                          .arg(cs.backend() == Backend::SQLite ? cs.sqliteFile(options.baseDir) : cs.database);
         return false;
     }
@@ -190,7 +191,7 @@ bool DatabaseInstaller::install(const Options &options, QString *error)
 bool DatabaseInstaller::createContent(QSqlDatabase &db, const Options &options, QString *error)
 {
     const Backend b = SqlDialect::backend(db);
-    const QStringList ddl = Schema::createStatements(b);
+    const QStringList ddl = Schema::createStatements(b, options.schemaVersion);
     // Preamble statements (extensions, journal mode) cannot run inside a transaction on every
     // backend; run them first.
     const QStringList preamble = SqlDialect::databasePreamble(b);
@@ -209,6 +210,9 @@ bool DatabaseInstaller::createContent(QSqlDatabase &db, const Options &options, 
     for (const QString &stmt : ddl.mid(preamble.size()))
         if (!run(db, stmt, {}, error))
             return fail();
+    const int version = options.schemaVersion < 0 ? SchemaVersion::current() : options.schemaVersion;
+    if (version >= 1 && !SchemaVersion::write(db, version, error))
+        return fail();
 
     // The built-in administrator, with an empty password.
     if (!run(db,

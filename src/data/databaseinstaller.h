@@ -17,6 +17,7 @@ public:
         bool overwrite = false;    // replace an existing database
         QString companyName = QStringLiteral("我的公司");
         QString backupPath;        // empty: a "backup" folder beside the database
+        int schemaVersion = -1;    // the schema as of an earlier version (-1: the current one)
     };
 
     // Whether the database named by the settings exists.

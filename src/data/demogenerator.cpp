@@ -3,6 +3,7 @@
 #include "bulkinserter.h"
 #include "dberror.h"
 #include "demovocabulary.h"
+#include "pinyinindex.h"
 #include "schema.h"
 #include "tdmdata.h"
 
@@ -1004,6 +1005,12 @@ void DemoGenerator::run(DemoData::Counts &counts)
         scheduleDocuments();
         writeDocuments();
         flushAll();
+        // The pinyin keys of the goods, suppliers and employees just written.
+        say(QStringLiteral("正在生成拼音检索键 ..."));
+        QSqlDatabase db = m_dm.db();
+        QString why;
+        if (!PinyinIndex::fillAll(db, m_dm.pinyinKeys(), PinyinIndex::Scope::Missing, &why))
+            throw DbError(why);
         m_tx->commit();
         m_tx.reset();
     } catch (const DbError &) {

@@ -1,7 +1,6 @@
 #include "schema.h"
 
 #include "depotfilter.h"
-#include "limitcatalogue.h"
 #include "sqlparams.h"
 
 #include <QSqlDatabase>
@@ -33,6 +32,10 @@ QList<Column> customItems()
             date("F_RQ1"),     date("F_RQ2"),     date("F_RQ3")};
 }
 
+// The pinyin search keys of a name (see PinyinKeys), added by schema version 2.
+Column pinyinFull() { return {"F_PinYin", T::Text, 255, nullptr, 2}; }
+Column pinyinInitials() { return {"F_PyCode", T::Text, 255, nullptr, 2}; }
+
 QList<Column> goodsLine(bool withOrderCode)
 {
     QList<Column> c{id(),
@@ -60,16 +63,18 @@ QList<Table> changeLogTables()
     return {Table{"ChangeLog",
                   {id(), date("F_OperDate"), stamp("F_OperTime"), txt("F_OperCode", 50), txt("F_OperName", 50),
                    txt("F_Desk", 100), txt("F_Table", 50), txt("F_Title", 50), txt("F_Code", 255), txt("F_Action", 20),
-                   txt("F_Memo", 1000)}},
+                   txt("F_Memo", 1000)},
+                  false, 3},
             Table{"ChangeLogD",
-                  {id(), integer("F_LogID"), txt("F_Line", 255), txt("F_Field", 100), memo("F_OldValue"), memo("F_NewValue")}}};
+                  {id(), integer("F_LogID"), txt("F_Line", 255), txt("F_Field", 100), memo("F_OldValue"), memo("F_NewValue")},
+                  false, 3}};
 }
 
 QList<Index> changeLogIndexes()
 {
-    return {{"ix_changelog_date", "ChangeLog", "F_OperDate"},
-            {"ix_changelog_code", "ChangeLog", "F_Code"},
-            {"ix_changelogd_log", "ChangeLogD", "F_LogID"}};
+    return {{"ix_changelog_date", "ChangeLog", "F_OperDate", false, 3},
+            {"ix_changelog_code", "ChangeLog", "F_Code", false, 3},
+            {"ix_changelogd_log", "ChangeLogD", "F_LogID", false, 3}};
 }
 
 QList<Column> stockMaster(bool order)
@@ -125,17 +130,19 @@ QList<Table> buildTables()
                 txt("F_LinkMan", 255), txt("F_Phone", 50), txt("F_HandPhone", 50), txt("F_Fax", 50),
                 txt("F_Address", 255), txt("F_PostCode", 50), txt("F_Bank", 50), txt("F_Account", 50),
                 txt("F_Ratecode", 50), txt("F_Homepage", 50), txt("F_Email", 50), txt("F_Enrol", 50),
-                txt("F_EmpName", 50), money("F_BegPrice"), memo("F_Mem"), bit("F_UseFlag")}};
+                txt("F_EmpName", 50), money("F_BegPrice"), memo("F_Mem"), bit("F_UseFlag"), pinyinFull(), pinyinInitials()}};
     QList<Column> goods{id(), txt("F_Code", 50), txt("F_Name", 255), txt("F_Type", 255), txt("F_Spec", 255),
                         txt("F_Unit", 50), txt("F_Address", 255), txt("F_BarCode", 50), num("F_EnterPrice"),
                         num("F_SalePrice"), txt("F_Depot", 100), num("F_BegAmount"), num("F_DeptUp"),
                         num("F_DeptDown"), memo("F_Mem"), bit("F_Flag")};
     goods << customItems();
+    goods << pinyinFull() << pinyinInitials();
     t << Table{"t_goods", goods};
     t << Table{"t_begDept", {id(), txt("F_GoodCode", 50), txt("F_Depot", 50), num("F_Amount"), num("F_Price"), num("F_totalPrice")}};
     t << Table{"t_employee",
                {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_Sex", 10), txt("F_duty", 50), txt("F_dept", 50),
-                txt("F_phone", 50), memo("F_Mem"), bit("F_Flag"), txt("F_imagePath", 255), {"F_EmpImage", T::Blob}}};
+                txt("F_phone", 50), memo("F_Mem"), bit("F_Flag"), txt("F_imagePath", 255), {"F_EmpImage", T::Blob},
+                pinyinFull(), pinyinInitials()}};
 
     t << Table{"OperList",
                {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_PassWord", 255), txt("F_PartCode", 50),
@@ -163,6 +170,8 @@ QList<Table> buildTables()
     t << changeLogTables();
     // The upgrades of stored settings applied to this database, one row each.
     t << Table{"cfg_Upgrade", {id(), txt("F_name", 100)}};
+    // The schema version of the database: one row (see SchemaVersion).
+    t << Table{"cfg_Version", {id(), integer("F_version")}, false, 1};
 
     // Scratch tables: one private copy per connection.
     t << Table{"tempCode", {txt("F_code", 200)}, true};
@@ -227,6 +236,9 @@ QList<Index> buildIndexes()
         {"ix_cfggrid_name", "cfg_Grid", "F_name"},
         {"ux_operlist_code", "OperList", "F_Code", true},
         {"ix_partlimit_part", "PartLimit", "F_PartCode"},
+        {"ix_goods_pycode", "t_goods", "F_PyCode", false, 2},
+        {"ix_client_pycode", "t_client", "F_PyCode", false, 2},
+        {"ix_employee_pycode", "t_employee", "F_PyCode", false, 2},
     } + changeLogIndexes();
 }
 } // namespace
@@ -251,15 +263,24 @@ const Table *findTable(const QString &name)
     return nullptr;
 }
 
-QString createTableSql(SqlDialect::Backend b, const Table &t)
+namespace {
+bool inVersion(int since, int version) { return version < 0 || since <= version; }
+
+QString columnSql(SqlDialect::Backend b, const Column &c)
+{
+    QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), SqlDialect::columnType(b, c.type, c.length));
+    if (c.defaultValue)
+        def += QStringLiteral(" DEFAULT %1").arg(QLatin1String(c.defaultValue));
+    return def;
+}
+} // namespace
+
+QString createTableSql(SqlDialect::Backend b, const Table &t, int version)
 {
     QStringList cols;
-    for (const Column &c : t.columns) {
-        QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), SqlDialect::columnType(b, c.type, c.length));
-        if (c.defaultValue)
-            def += QStringLiteral(" DEFAULT %1").arg(QLatin1String(c.defaultValue));
-        cols << def;
-    }
+    for (const Column &c : t.columns)
+        if (inVersion(c.since, version))
+            cols << columnSql(b, c);
     return SqlDialect::createTableHead(b, QLatin1String(t.name), t.scratch) + QStringLiteral(" (")
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -271,14 +292,36 @@ QString createIndexSql(const Index &i)
              QLatin1String(i.columns));
 }
 
-QStringList createStatements(SqlDialect::Backend b)
+QStringList createStatements(SqlDialect::Backend b, int version)
 {
     QStringList out = SqlDialect::databasePreamble(b);
     for (const Table &t : tables())
-        if (!t.scratch)
-            out << createTableSql(b, t);
+        if (!t.scratch && inVersion(t.since, version))
+            out << createTableSql(b, t, version);
     for (const Index &i : indexes())
-        out << createIndexSql(i);
+        if (inVersion(i.since, version))
+            out << createIndexSql(i);
+    return out;
+}
+
+QStringList additionStatements(SqlDialect::Backend b, int version)
+{
+    QStringList out;
+    for (const Table &t : tables()) {
+        if (t.scratch)
+            continue;
+        if (t.since == version) {
+            out << createTableSql(b, t, version);
+            continue;
+        }
+        if (t.since < version)
+            for (const Column &c : t.columns)
+                if (c.since == version)
+                    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(t.name), columnSql(b, c));
+    }
+    for (const Index &i : indexes())
+        if (i.since == version)
+            out << createIndexSql(i);
     return out;
 }
 
@@ -417,36 +460,6 @@ bool uniqueOperatorCodes(QSqlDatabase &db, QString *error)
         && run(db, createIndexSql(*unique).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error);
 }
 
-// The command that queries the change log.
-const char *const kChangeLogLimit = "111";
-
-// The change log's tables, their indexes and the right to query it. Skipped once done: the
-// last index is made last and marks the step as done.
-bool addChangeLog(QSqlDatabase &db, QString *error)
-{
-    bool done = false;
-    if (!indexExists(db, "ix_changelogd_log", &done, error))
-        return false;
-    if (done)
-        return true;
-    return inTransaction(db, error, [&] {
-        const SqlDialect::Backend b = SqlDialect::backend(db);
-        for (const Table &t : changeLogTables())
-            if (!run(db, createTableSql(b, t).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")), {}, error))
-                return false;
-        if (!run(db, QStringLiteral("INSERT INTO Limits (F_Code, F_Name, F_Flag) SELECT :c, :n, 1 WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM Limits WHERE F_Code = :c2)"),
-                 {{QStringLiteral("c"), QLatin1String(kChangeLogLimit)},
-                  {QStringLiteral("n"), QString::fromUtf8(findLimit(QLatin1String(kChangeLogLimit))->caption)},
-                  {QStringLiteral("c2"), QLatin1String(kChangeLogLimit)}}, error))
-            return false;
-        for (const Index &i : changeLogIndexes())
-            if (!run(db, createIndexSql(i).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error))
-                return false;
-        return true;
-    });
-}
-
 } // namespace
 
 bool upgrade(QSqlDatabase &db, QString *error)
@@ -459,10 +472,10 @@ bool upgrade(QSqlDatabase &db, QString *error)
         return false;
     }
     // The unique index is made last and marks the upgrade as done.
-    const bool ok = (done
-                     || (inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
-                         && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); })))
-        && addChangeLog(db, &why);
+    if (done)
+        return true;
+    const bool ok = inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
+        && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); });
     if (!ok && error)
         *error = why;
     return ok;

@@ -17,12 +17,14 @@ struct Column {
     SqlDialect::ColType type;
     int length = 0;
     const char *defaultValue = nullptr;
+    int since = 0; // the schema version that added the column to an existing table
 };
 
 struct Table {
     const char *name;
     QList<Column> columns;
     bool scratch = false; // a per-connection temporary table
+    int since = 0;        // the schema version that added the table
 };
 
 struct Index {
@@ -30,17 +32,24 @@ struct Index {
     const char *table;
     const char *columns;
     bool unique = false;
+    int since = 0; // the schema version that added the index
 };
 
 const QList<Table> &tables();
 const QList<Index> &indexes();
 const Table *findTable(const QString &name);
 
-QString createTableSql(SqlDialect::Backend b, const Table &t);
+// The DDL as of a schema version (-1: the current one): tables, columns and indexes added
+// later are left out.
+QString createTableSql(SqlDialect::Backend b, const Table &t, int version = -1);
 QString createIndexSql(const Index &i);
 
-// All statements that create the permanent tables and indexes.
-QStringList createStatements(SqlDialect::Backend b);
+// All statements that create the permanent tables and indexes (as of a schema version; -1:
+// the current one).
+QStringList createStatements(SqlDialect::Backend b, int version = -1);
+// The statements that bring the permanent tables of version - 1 to `version`: new tables, new
+// columns of existing tables, new indexes.
+QStringList additionStatements(SqlDialect::Backend b, int version);
 // Statements that create the scratch tables for one connection.
 QStringList scratchStatements(SqlDialect::Backend b);
 

@@ -108,6 +108,13 @@ QString indexExistsQuery(Backend b)
         : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :name");
 }
 
+QString tableExistsQuery(Backend b)
+{
+    return b == Backend::PostgreSQL
+        ? QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = lower(:name)")
+        : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :name");
+}
+
 QStringList bulkLoadStart(Backend b)
 {
     if (b == Backend::PostgreSQL)

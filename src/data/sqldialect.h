@@ -42,6 +42,8 @@ QString quickCheck(Backend b);
 
 // A query that gives one row when the index named by the placeholder :name exists.
 QString indexExistsQuery(Backend b);
+// One row when the permanent table :name exists.
+QString tableExistsQuery(Backend b);
 
 // Statements that relax durability on this connection while a new, throwaway database is
 // filled in bulk, and the ones that restore the settings of connectionSetup afterwards.

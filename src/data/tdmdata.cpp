@@ -1,6 +1,7 @@
 #include "tdmdata.h"
 
 #include "dberror.h"
+#include "pinyinkeys.h"
 #include "schema.h"
 #include "session.h"
 
@@ -97,7 +98,9 @@ TdmData::CreateResult TdmData::DataModuleCreate(const QString &configDir, const 
 
     say(QStringLiteral("正在连接数据库 ....."));
     if (!open(settings, dataDir))
-        return m_damaged ? CreateResult::DatabaseDamaged : CreateResult::ConnectionFailed;
+        return m_damaged ? CreateResult::DatabaseDamaged
+            : m_schemaRefused ? CreateResult::SchemaRefused
+                              : CreateResult::ConnectionFailed;
     // Without Config.ini the defaults worked: when the program later writes the file (the last
     // operator, say) it holds them, so that the next start does not meet a file without its
     // [DBconn] section.
@@ -114,6 +117,8 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
     m_baseDir = baseDir;
     m_backend = settings.backend();
     m_damaged = false;
+    m_schemaRefused = false;
+    m_foundSchemaVersion = 0;
     m_upgradeError.clear();
     QString why;
     if (openConnection(settings, baseDir, &why)) {
@@ -187,6 +192,16 @@ bool TdmData::openConnection(const ConnectionSettings &settings, const QString &
     }
     m_connected = true;
     resetQueries();
+    // The backup works on the open connection, so the version upgrade comes after it is made.
+    QString versionError;
+    const SchemaVersion::Outcome outcome = SchemaVersion::upgrade(db, m_upgradeBackup, &m_foundSchemaVersion, &versionError);
+    if (outcome == SchemaVersion::Outcome::TooNew || outcome == SchemaVersion::Outcome::Failed) {
+        m_schemaRefused = true;
+        m_connected = false;
+        m_qryPub.reset();
+        m_qryTemp.reset();
+        return fail(versionError);
+    }
     QString scratchError;
     if (!ensureScratchTables(&scratchError))
         return fail(scratchError);
@@ -525,4 +540,11 @@ void DbTransaction::commit()
         throw DbError(why);
     }
     m_active = false;
+}
+
+PinyinKeys &TdmData::pinyinKeys()
+{
+    if (!m_pinyinKeys)
+        m_pinyinKeys = std::make_unique<PinyinKeys>();
+    return *m_pinyinKeys;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionsettings.h"
+#include "schemaversion.h"
 #include "sqldialect.h"
 #include "sqlparams.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class PinyinKeys;
 class QComboBox;
 
 // The data module: owns the one connection of the run ("ADOcnn"), the two shared queries and
@@ -33,8 +35,10 @@ public:
 
     // ConfigError: Config.ini cannot be read or its [DBconn] keys make no sense.
     // DatabaseDamaged: the database file fails its consistency check and is left untouched.
+    // SchemaRefused: the database is newer than the program, or its upgrade failed (it is then
+    // left as it was).
     // lastError() says why in each case.
-    enum class CreateResult { Connected, ConfigError, ConnectionFailed, DatabaseDamaged };
+    enum class CreateResult { Connected, ConfigError, ConnectionFailed, DatabaseDamaged, SchemaRefused };
 
     explicit TdmData(QObject *parent = nullptr);
     ~TdmData() override;
@@ -53,7 +57,9 @@ public:
     // The database must already exist and hold the schema. A database file that fails its
     // consistency check is refused before anything is written to it (damaged() is then true).
     // A database of an earlier version is upgraded; when that fails the connection is still
-    // made and upgradeError() says why.
+    // made and upgradeError() says why. Then its schema version is brought to the program's
+    // (after the backup set by setUpgradeBackup()); a newer database or a failed step refuses
+    // the connection (schemaRefused() is then true).
     bool open(const ConnectionSettings &settings, const QString &baseDir, QString *error = nullptr);
     // Closes the connection (refreshing the statistics a file database keeps).
     void close();
@@ -68,6 +74,13 @@ public:
 
     // Whether the last open() refused a damaged database file.
     bool damaged() const { return m_damaged; }
+    // Whether the last open() refused the database for its schema version.
+    bool schemaRefused() const { return m_schemaRefused; }
+    // The backup taken before open() upgrades the schema of an older database (called on the
+    // open connection; none when not set).
+    void setUpgradeBackup(SchemaVersion::Backup backup) { m_upgradeBackup = std::move(backup); }
+    // The schema version the last open() found (before any upgrade).
+    int foundSchemaVersion() const { return m_foundSchemaVersion; }
     // Why the upgrade of the open database did not finish (empty when it did).
     QString upgradeError() const { return m_upgradeError; }
 
@@ -117,6 +130,9 @@ public:
     void exec(QSqlQuery &query, const QString &statement, const SqlParams &params = {});
     void exec(const QString &statement, const SqlParams &params = {});
 
+    // The pinyin key maker of the run (made at its first use: making it takes a moment).
+    PinyinKeys &pinyinKeys();
+
     // Creates the per-connection scratch tables (once per connection).
     bool ensureScratchTables(QString *error = nullptr);
 
@@ -141,6 +157,9 @@ private:
     QString m_baseDir;
     bool m_connected = false;
     bool m_damaged = false;
+    bool m_schemaRefused = false;
+    int m_foundSchemaVersion = 0;
+    SchemaVersion::Backup m_upgradeBackup;
     QString m_upgradeError;
     SqlDialect::Backend m_backend = SqlDialect::Backend::SQLite;
     ConnectionSettings m_settings;
@@ -148,6 +167,7 @@ private:
     std::unique_ptr<QSqlQuery> m_qryTemp;
     QString m_lastError;
     TdmData *m_previous = nullptr;
+    std::unique_ptr<PinyinKeys> m_pinyinKeys;
 };
 
 // Rolls back unless commit() is called: every save that touches several rows uses one.

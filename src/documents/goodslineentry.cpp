@@ -99,8 +99,11 @@ void GoodsLineEntry::gridEnter()
 
     if (field == QLatin1String("f_goodcode")) {
         QVariantMap goods;
-        switch (GoodsLookup::byCode(m_dm, code, &goods)) {
+        switch (GoodsLookup::byCodeOrKey(m_dm, code, &goods)) {
         case GoodsLookup::Result::Failed:
+            return;
+        case GoodsLookup::Result::Ambiguous:
+            ShowMess(QStringLiteral("与\"%1\"相符的商品不止一个，请输入完整的编号或拼音，或从货品选择中挑选。").arg(code), MessNotice, m_grid);
             return;
         case GoodsLookup::Result::NotFound:
             ShowMess(QStringLiteral("商品\"%1\"不存在，请检查输入？").arg(code), MessNotice, m_grid);
@@ -156,6 +159,7 @@ bool GoodsLineEntry::barcodeEntered(QLineEdit *box, double quantity)
         box->setFocus();
         return false;
     case GoodsLookup::Result::NotFound:
+    case GoodsLookup::Result::Ambiguous: // the first goods of a barcode is taken
         ShowMess(QStringLiteral("条码\"%1\"不存在，请检查输入？").arg(barcode), MessNotice, box);
         box->setFocus();
         return false;

@@ -9,11 +9,16 @@ class TdmData;
 // Finding the goods a document line is for, and the line values taken from the goods record.
 namespace GoodsLookup {
 
-enum class Result { Found, NotFound, Failed };
+// Ambiguous: more than one goods answers the typed text (and none has it as its code).
+enum class Result { Found, NotFound, Failed, Ambiguous };
 
 // Goods in use (F_Flag 0 or empty) with this code. Failed: the select failed and its message
 // was shown.
 Result byCode(TdmData &dm, const QString &code, QVariantMap *goods);
+// What a clerk types into the code cell of a line: the goods in use with this code, else the one
+// goods in use whose code starts with the text, whose name contains it or whose pinyin keys
+// contain it ("lsd" for 螺丝钉). Ambiguous when several answer.
+Result byCodeOrKey(TdmData &dm, const QString &text, QVariantMap *goods);
 // The first goods (in use or not) with this barcode.
 Result byBarcode(TdmData &dm, const QString &barcode, QVariantMap *goods);
 

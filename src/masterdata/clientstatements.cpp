@@ -1,5 +1,6 @@
 #include "clientstatements.h"
 
+#include "data/lookupmatch.h"
 #include "data/sqldialect.h"
 
 #include <QStringList>
@@ -46,20 +47,30 @@ SqlStatement pickStatement(const PickFilter &f)
     SqlStatement s;
     s.sql = QStringLiteral("select * from t_client where (COALESCE(F_UseFlag,0) = 0) and (COALESCE(F_operFlag,0) = :kind) ");
     s.params.append({QStringLiteral("kind"), f.kind});
-    const struct {
-        const char *column;
-        const char *name;
-        QString text;
-    } parts[] = {{"F_Code", "code", f.code.trimmed()}, {"F_Name", "name", f.name.trimmed()}, {"F_Phone", "phone", f.phone.trimmed()}};
-    for (const auto &p : parts) {
-        if (p.text.isEmpty())
-            continue;
-        s.sql += QStringLiteral("and %1 LIKE :%2").arg(QLatin1String(p.column), QLatin1String(p.name)) + SqlDialect::likeEscape()
-            + QLatin1Char(' ');
-        s.params.append({QLatin1String(p.name), contains(p.text)});
+    // The code box also finds partners by name and pinyin, the name box by pinyin; code matches
+    // come first, then name matches, then pinyin matches.
+    QStringList order;
+    const QString code = f.code.trimmed();
+    if (!code.isEmpty()) {
+        const LookupMatch::Lookup l =
+            LookupMatch::lookup(QString(), LookupMatch::suppliers(), code, QStringLiteral("code"), LookupMatch::CodeMatch::Contains);
+        s += {QStringLiteral("and ") + l.condition.sql + QLatin1Char(' '), l.condition.params};
+        order << l.rank;
+    }
+    const QString name = f.name.trimmed();
+    if (!name.isEmpty()) {
+        const LookupMatch::Lookup l = LookupMatch::nameLookup(QString(), LookupMatch::suppliers(), name, QStringLiteral("name"));
+        s += {QStringLiteral("and ") + l.condition.sql + QLatin1Char(' '), l.condition.params};
+        order << l.rank;
+    }
+    const QString phone = f.phone.trimmed();
+    if (!phone.isEmpty()) {
+        s.sql += QStringLiteral("and F_Phone LIKE :phone") + SqlDialect::likeEscape() + QLatin1Char(' ');
+        s.params.append({QStringLiteral("phone"), contains(phone)});
     }
     s.sql += sideCondition(f.sideFilter, f.sideValue, &s.params);
-    s.sql += QStringLiteral("order by F_Code, F_type");
+    order << QStringLiteral("F_Code") << QStringLiteral("F_type");
+    s.sql += QStringLiteral("order by ") + order.join(QStringLiteral(", "));
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "data/bulkinserter.h"
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/sqlparams.h"
 #include "data/tdmdata.h"
 
@@ -158,6 +159,10 @@ bool write(TdmData &dm, int kind, const ImportPreviewModel &rows, const QString 
         entry.setMemo(kind == ImportKind::Goods ? QStringLiteral("%1 行，期初库存 %2 行").arg(imported).arg(stockRows)
                                                 : QStringLiteral("%1 行").arg(imported));
         entry.write(dm);
+        // The imported rows come without pinyin keys.
+        QSqlDatabase db = dm.db();
+        if (!PinyinIndex::fill(db, dm.pinyinKeys(), table, PinyinIndex::Scope::Missing, QString(), &why))
+            throw DbError(why);
         tx.commit();
     } catch (const DbError &e) {
         if (error)

@@ -5,6 +5,7 @@
 #include "typenoderecord.h"
 #include "typetree.h"
 
+#include "data/lookupmatch.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -35,6 +36,8 @@ QString goodsColumns()
 }
 
 // The search: goods not added during this use, narrowed by the filters and the chosen type.
+// The code box also finds goods by name and pinyin ("lsd" finds 螺丝钉), the name box by
+// pinyin; code matches come first, then name matches, then pinyin matches.
 SqlStatement searchStatement(bool leaveOutAdded, const QString &code, const QString &name, const QString &spec,
                              const QString &typePath)
 {
@@ -43,13 +46,16 @@ SqlStatement searchStatement(bool leaveOutAdded, const QString &code, const QStr
     if (leaveOutAdded)
         s.sql += QStringLiteral(" and not (F_Code in (select F_code from tempCode))");
     const QString esc = SqlDialect::likeEscape();
+    QStringList order;
     if (!code.isEmpty()) {
-        s.sql += QStringLiteral(" and F_Code like :code") + esc;
-        s.params.append({QStringLiteral("code"), SqlDialect::escapeLike(code) + QLatin1Char('%')});
+        const LookupMatch::Lookup l = LookupMatch::lookup(QString(), LookupMatch::goods(), code, QStringLiteral("code"));
+        s += {QStringLiteral(" and ") + l.condition.sql, l.condition.params};
+        order << l.rank;
     }
     if (!name.trimmed().isEmpty()) {
-        s.sql += QStringLiteral(" and F_Name like :name") + esc;
-        s.params.append({QStringLiteral("name"), QLatin1Char('%') + SqlDialect::escapeLike(name) + QLatin1Char('%')});
+        const LookupMatch::Lookup l = LookupMatch::nameLookup(QString(), LookupMatch::goods(), name, QStringLiteral("name"));
+        s += {QStringLiteral(" and ") + l.condition.sql, l.condition.params};
+        order << l.rank;
     }
     if (!spec.trimmed().isEmpty()) {
         s.sql += QStringLiteral(" and F_Spec like :spec") + esc;
@@ -59,7 +65,8 @@ SqlStatement searchStatement(bool leaveOutAdded, const QString &code, const QStr
         s.sql += QStringLiteral(" and F_Type like :type") + esc;
         s.params.append({QStringLiteral("type"), SqlDialect::escapeLike(typePath) + QLatin1Char('%')});
     }
-    s.sql += QStringLiteral(" order by F_Code");
+    order << QStringLiteral("F_Code");
+    s.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -288,6 +289,7 @@ void TfrmCltEdit::Button1Click()
                                             : ClientStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
             log.write(m_id, code);
+            PinyinIndex::refresh(*dm, QStringLiteral("t_client"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
     } catch (const DbError &e) {

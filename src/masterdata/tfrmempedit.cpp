@@ -7,6 +7,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -335,6 +336,7 @@ void TfrmEmpEdit::Button1Click()
                                             : EmployeeStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
             log.write(m_id, code);
+            PinyinIndex::refresh(*dm, QStringLiteral("t_employee"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
     } catch (const DbError &e) {

@@ -8,6 +8,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/pinyinindex.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -485,6 +486,7 @@ void TFrmGoodEdit::Button1Click()
             const QVariantMap values = fieldValues(code, total);
             const SqlStatement s = m_adding ? GoodsStatements::insertStatement(values) : GoodsStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
+            PinyinIndex::refresh(*dm, QStringLiteral("t_goods"), values.value(QStringLiteral("Name")).toString());
             if (!m_adding && code != m_loadedCode) {
                 for (const SqlStatement &r : GoodsStatements::renameStatements(m_loadedCode, code))
                     dm->exec(r.sql, r.params);

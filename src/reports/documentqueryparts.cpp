@@ -19,8 +19,8 @@ QList<FilterSpec> goodsFilters()
 void goodsCondition(ReportSqlBuilder &b, const FilterValues &values, const QString &lineTable)
 {
     ReportSqlBuilder goods = b.child();
-    goods.prefix(QStringLiteral("F_GoodCode"), values.text(QStringLiteral("cbeGoodCode")));
-    goods.contains(QStringLiteral("F_GoodName"), values.text(QStringLiteral("edtGoodName")));
+    goods.prefixOrPinyin(QStringLiteral("F_GoodCode"), values.text(QStringLiteral("cbeGoodCode")), LookupMatch::goods(), false);
+    goods.containsOrPinyin(QStringLiteral("F_GoodName"), values.text(QStringLiteral("edtGoodName")), LookupMatch::goods(), true);
     goods.prefix(QStringLiteral("F_Type"), values.text(QStringLiteral("cbeType")));
     b.inSelect(QStringLiteral("F_Code"), QStringLiteral("select F_Code from %1 where (1=1)").arg(lineTable), goods);
 }
@@ -68,9 +68,14 @@ FilterSpec supplierBox(const QString &column, bool anywhere)
 {
     const QString name = QStringLiteral("cbeClient");
     const QString label = QStringLiteral("供 应 商：");
-    FilterSpec f = anywhere ? FilterSpec::containsText(name, label, column, FilterSpec::Kind::Pick)
-                            : FilterSpec::prefixText(name, label, column, FilterSpec::Kind::Pick);
-    f.picker = FilterSpec::Picker::Supplier;
+    FilterSpec f = FilterSpec::valueOnly(name, label, FilterSpec::Kind::Pick, FilterSpec::Picker::Supplier);
+    // The name as before (at the start or anywhere), or the pinyin keys of the supplier.
+    f.fragment = [column, anywhere](ReportSqlBuilder &b, const QVariant &v) {
+        if (anywhere)
+            b.containsOrPinyin(column, v.toString(), LookupMatch::suppliers(), true);
+        else
+            b.prefixOrPinyin(column, v.toString(), LookupMatch::suppliers(), true);
+    };
     return f;
 }
 

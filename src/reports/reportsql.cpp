@@ -55,6 +55,38 @@ ReportSqlBuilder &ReportSqlBuilder::contains(const QString &column, const QStrin
     return like(column, QLatin1Char('%') + SqlDialect::escapeLike(t) + QLatin1Char('%'));
 }
 
+ReportSqlBuilder &ReportSqlBuilder::likeOrPinyin(const QString &column, const QString &pattern, const QString &typed,
+                                                  const LookupMatch::Target &target, bool byName)
+{
+    Q_ASSERT_X(isColumn(column), "ReportSqlBuilder", "column must be an identifier chosen by the program");
+    const QString p = bind(pattern);
+    // A text that gives no pinyin search binds NULL: the statement is the same whatever was
+    // typed, and the alternative finds nothing.
+    const QString keys = LookupMatch::pinyinPattern(typed);
+    const QString k = bind(keys.isEmpty() ? QVariant() : QVariant(keys));
+    m_where.sql += QStringLiteral(" and (coalesce(%1,'') like %2%3%4)")
+                       .arg(column, p, SqlDialect::likeEscape(), LookupMatch::pinyinReference(column, target, byName, k));
+    return *this;
+}
+
+ReportSqlBuilder &ReportSqlBuilder::prefixOrPinyin(const QString &column, const QString &text,
+                                                    const LookupMatch::Target &target, bool byName, Text how)
+{
+    if (text.trimmed().isEmpty())
+        return *this;
+    const QString t = how == Text::Trimmed ? text.trimmed() : text;
+    return likeOrPinyin(column, SqlDialect::escapeLike(t) + QLatin1Char('%'), t, target, byName);
+}
+
+ReportSqlBuilder &ReportSqlBuilder::containsOrPinyin(const QString &column, const QString &text,
+                                                      const LookupMatch::Target &target, bool byName, Text how)
+{
+    if (text.trimmed().isEmpty())
+        return *this;
+    const QString t = how == Text::Trimmed ? text.trimmed() : text;
+    return likeOrPinyin(column, QLatin1Char('%') + SqlDialect::escapeLike(t) + QLatin1Char('%'), t, target, byName);
+}
+
 ReportSqlBuilder &ReportSqlBuilder::equals(const QString &column, const QString &text)
 {
     const QString t = text.trimmed();

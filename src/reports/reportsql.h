@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/depotfilter.h"
+#include "data/lookupmatch.h"
 #include "data/sqlstatement.h"
 
 #include <QDate>
@@ -46,6 +47,13 @@ public:
     ReportSqlBuilder &prefix(const QString &column, const QString &text, Text how = Text::Trimmed);
     // " and coalesce(column,'') like '%text%'".
     ReportSqlBuilder &contains(const QString &column, const QString &text, Text how = Text::Trimmed);
+    // prefix() and contains() that also take what the pinyin keys find ("lsd" for 螺丝钉): the
+    // column holds the code (byName false) or the name of a goods or supplier (target). The
+    // matching rule of the column itself stays as it is; the keys are one more alternative.
+    ReportSqlBuilder &prefixOrPinyin(const QString &column, const QString &text, const LookupMatch::Target &target,
+                                     bool byName, Text how = Text::Trimmed);
+    ReportSqlBuilder &containsOrPinyin(const QString &column, const QString &text, const LookupMatch::Target &target,
+                                       bool byName, Text how = Text::Trimmed);
     // " and coalesce(column,'') = text".
     ReportSqlBuilder &equals(const QString &column, const QString &text);
     // " and coalesce(column,0) = value".
@@ -66,6 +74,8 @@ public:
 
 private:
     ReportSqlBuilder &like(const QString &column, const QString &pattern);
+    ReportSqlBuilder &likeOrPinyin(const QString &column, const QString &pattern, const QString &typed,
+                                   const LookupMatch::Target &target, bool byName);
     ReportSqlBuilder &dateBound(const QString &column, const char *op, const QDate &date);
 
     std::shared_ptr<int> m_counter;

@@ -36,15 +36,19 @@ QList<FilterSpec> filters(Window window)
     depot.list = [] { return ReportLists::depots(); };
     depot.fill = summary ? FilterSpec::Fill::OnEnter : FilterSpec::Fill::AtShow;
     FilterSpec employee = employeeBox(QStringLiteral("cbbempName"), QStringLiteral("m.F_empName"), false, listFill, false);
-    FilterSpec goodsCode = FilterSpec::prefixText(QStringLiteral("cbeGoodCode"), QStringLiteral("货品编号："),
-                                                  QStringLiteral("d.F_goodCode"), FilterSpec::Kind::Pick);
-    goodsCode.picker = FilterSpec::Picker::Goods;
-    FilterSpec goodsName = FilterSpec::containsText(QStringLiteral("edtGoodName"), QStringLiteral("货品名称："),
-                                                    QStringLiteral("d.F_goodName"));
-    if (window == Window::SupplierSummary)   // the name as typed, blanks included
-        goodsName.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
-            b.contains(QStringLiteral("d.F_goodName"), v.toString(), ReportSqlBuilder::Text::AsTyped);
-        };
+    // Goods codes and names as before, or the pinyin keys of the goods.
+    FilterSpec goodsCode = FilterSpec::valueOnly(QStringLiteral("cbeGoodCode"), QStringLiteral("货品编号："),
+                                                 FilterSpec::Kind::Pick, FilterSpec::Picker::Goods);
+    goodsCode.fragment = [](ReportSqlBuilder &b, const QVariant &v) {
+        b.prefixOrPinyin(QStringLiteral("d.F_goodCode"), v.toString(), LookupMatch::goods(), false);
+    };
+    FilterSpec goodsName = FilterSpec::valueOnly(QStringLiteral("edtGoodName"), QStringLiteral("货品名称："), FilterSpec::Kind::Text);
+    // The supplier summary takes the name as typed, blanks included.
+    const ReportSqlBuilder::Text nameText =
+        window == Window::SupplierSummary ? ReportSqlBuilder::Text::AsTyped : ReportSqlBuilder::Text::Trimmed;
+    goodsName.fragment = [nameText](ReportSqlBuilder &b, const QVariant &v) {
+        b.containsOrPinyin(QStringLiteral("d.F_goodName"), v.toString(), LookupMatch::goods(), true, nameText);
+    };
     FilterSpec type = FilterSpec::prefixText(QStringLiteral("cbeType"), QStringLiteral("货品类型："),
                                              QStringLiteral("d.F_type"), FilterSpec::Kind::Pick);
     type.picker = FilterSpec::Picker::GoodsType;

@@ -1,7 +1,6 @@
 #include "support/testdatabase.h"
 
 #include "data/changelog.h"
-#include "data/schema.h"
 #include "data/session.h"
 
 #include <QSqlQuery>
@@ -12,25 +11,31 @@ class TestChangeLog : public QObject
 private slots:
     void initTestCase_data() { TestDatabase::addBackendRows(); }
 
-    // A database made before the log gets its tables, indexes and the right to query it at the
-    // next start, once; the rows of an existing log stay.
-    void upgradeAddsTheLogOnce()
+    // A database made before the log gets its tables, indexes and the right to query it when
+    // it is next opened; the rows it held stay, and the log takes entries at once.
+    void upgradeAddsTheLog()
     {
-        REQUIRE_TEST_DB(t);
+        QFETCH_GLOBAL(QString, backend);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase t(backend, 2);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QString error;
+        QVERIFY2(t.runStatements({"insert into t_goods (F_Code, F_Name, F_EnterPrice, F_Flag) values ('G1', '螺丝', 5, 0)",
+                                  "delete from Limits where F_Code = '111'"},
+                                 &error),
+                 qPrintable(error));
+        QVERIFY2(t.openDataModule(), qPrintable(t.error()));
         TdmData &dm = t.dm();
-        dm.exec("DROP TABLE ChangeLogD");
-        dm.exec("DROP TABLE ChangeLog");
-        dm.exec("delete from Limits where F_Code = '111'");
+        QCOMPARE(dm.QueryString("select F_Name from Limits where F_Code = '111'"), QString("操作日志查询"));
+        QCOMPARE(dm.QueryInt("select count(*) from t_goods"), 1);
+        ChangeLogEntry e("t_goods", "货品资料管理", "G1", ChangeLogEntry::Action::Edit);
+        e.addChange("F_EnterPrice", 5.0, 6.0);
+        e.write(dm);
+        // A second client finds the work done and the entry in place.
         std::unique_ptr<TdmData> next = t.secondClient();
         QVERIFY(next->connected());
         QVERIFY2(next->upgradeError().isEmpty(), qPrintable(next->upgradeError()));
-        QCOMPARE(next->QueryString("select F_Name from Limits where F_Code = '111'"), QString("操作日志查询"));
-        ChangeLogEntry e("t_goods", "货品资料管理", "G1", ChangeLogEntry::Action::Edit);
-        e.addChange("F_EnterPrice", 5.0, 6.0);
-        e.write(*next);
-        QSqlDatabase db = next->db();
-        QString error;
-        QVERIFY2(Schema::upgrade(db, &error), qPrintable(error));
         QCOMPARE(next->QueryInt("select count(*) from Limits where F_Code = '111'"), 1);
         QCOMPARE(next->QueryInt("select count(*) from ChangeLog"), 1);
         QCOMPARE(next->QueryString("select F_NewValue from ChangeLogD"), QString("6"));

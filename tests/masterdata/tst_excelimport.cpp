@@ -171,6 +171,11 @@ void TestExcelImport::importsSuppliersAndGoods()
                  QStringLiteral("张三"));
         QCOMPARE(value(dm, "select F_BegPrice from t_client where F_operFlag = 0 and F_Code = 'S01'").toDouble(), 1200.5);
         QCOMPARE(count(dm, "select count(*) from t_client where F_operFlag = 0 and F_UseFlag = 0"), 2);
+        // The imported rows get their pinyin keys (and so does any row still without them).
+        QCOMPARE(value(dm, "select F_PyCode from t_client where F_operFlag = 0 and F_Code = 'S01'").toString(), QStringLiteral("hdwj"));
+        QCOMPARE(value(dm, "select F_PinYin from t_client where F_operFlag = 0 and F_Code = 'S02'").toString(),
+                 QStringLiteral("nanfangdianqi"));
+        QCOMPARE(count(dm, "select count(*) from t_client where F_PinYin is null"), 0);
     } else {
         QCOMPARE(count(dm, "select count(*) from t_goods"), 3);
         QCOMPARE(value(dm, "select F_Spec from t_goods where F_Code = 'G001'").toString(), QStringLiteral("M3"));
@@ -184,6 +189,9 @@ void TestExcelImport::importsSuppliersAndGoods()
         QCOMPARE(value(dm, "select F_Price from t_begDept where F_GoodCode = 'G001'").toDouble(), 0.25);
         QCOMPARE(value(dm, "select F_totalPrice from t_begDept where F_GoodCode = 'G001'").toDouble(), 100.0);
         QCOMPARE(value(dm, "select F_totalPrice from t_begDept where F_GoodCode = '0003'").toDouble(), 24.0);
+        // The imported goods get their pinyin keys.
+        QCOMPARE(value(dm, "select F_PyCode from t_goods where F_Code = 'G001'").toString(), QStringLiteral("lsd"));
+        QCOMPARE(value(dm, "select F_PinYin from t_goods where F_Code = '0003'").toString(), QStringLiteral("banshou"));
     }
 }
 

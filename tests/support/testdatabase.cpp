@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -36,9 +37,22 @@ void TestDatabase::addBackendRows()
 
 TestDatabase::TestDatabase(const QString &backend)
 {
+    if (!install(backend, -1))
+        return;
+    m_ok = openDataModule();
+}
+
+TestDatabase::TestDatabase(const QString &backend, int schemaVersion)
+{
+    m_ok = install(backend, schemaVersion);
+}
+
+bool TestDatabase::install(const QString &backend, int schemaVersion)
+{
     m_dirPath = m_tmp.path();
     DatabaseInstaller::Options o;
     o.baseDir = m_dirPath;
+    o.schemaVersion = schemaVersion;
     if (backend == QLatin1String("postgres")) {
         m_settings = postgresServer();
         m_settings.database = QStringLiteral("pmtest_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -48,16 +62,55 @@ TestDatabase::TestDatabase(const QString &backend)
     }
     o.settings = m_settings;
     o.companyName = QStringLiteral("测试公司");
-    if (!DatabaseInstaller::install(o, &m_error))
-        return;
+    return DatabaseInstaller::install(o, &m_error);
+}
+
+bool TestDatabase::openDataModule(const SchemaVersion::Backup &backup)
+{
+    m_dm.reset();
     m_dm = std::make_unique<TdmData>();
-    m_ok = m_dm->open(m_settings, m_dirPath, &m_error);
+    m_dm->setUpgradeBackup(backup);
+    return m_dm->open(m_settings, m_dirPath, &m_error);
+}
+
+bool TestDatabase::runStatements(const QStringList &statements, QString *error, QVariant *firstValue)
+{
+    const QString name = QStringLiteral("raw_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(m_settings.backend()), name);
+        if (m_settings.backend() == SqlDialect::Backend::SQLite) {
+            db.setDatabaseName(m_settings.sqliteFile(m_dirPath));
+        } else {
+            db.setHostName(m_settings.host());
+            db.setPort(m_settings.port);
+            db.setUserName(m_settings.user);
+            db.setPassword(m_settings.password);
+            db.setDatabaseName(m_settings.database);
+        }
+        ok = db.open();
+        if (!ok && error)
+            *error = db.lastError().text();
+        for (const QString &sql : statements) {
+            if (!ok)
+                break;
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok && error)
+                *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+            if (ok && firstValue)
+                *firstValue = q.next() ? q.value(0) : QVariant();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 TestDatabase::~TestDatabase()
 {
     m_dm.reset();
-    if (m_settings.backend() == SqlDialect::Backend::PostgreSQL && m_ok) {
+    if (m_settings.backend() == SqlDialect::Backend::PostgreSQL && !m_settings.database.isEmpty()) {
         // Drop the throwaway database.
         const QString name = QStringLiteral("drop_") + QUuid::createUuid().toString(QUuid::Id128);
         {

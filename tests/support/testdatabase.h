@@ -18,11 +18,21 @@ class TestDatabase
 {
 public:
     explicit TestDatabase(const QString &backend);
+    // A database as an earlier version of the program made it (schema `schemaVersion`), not yet
+    // opened: fill it with runStatements(), then openDataModule() upgrades it.
+    TestDatabase(const QString &backend, int schemaVersion);
     ~TestDatabase();
+
+    // Runs statements on a connection of its own (not the data module's); false with the reason.
+    // *firstValue receives the first value the last statement returns.
+    bool runStatements(const QStringList &statements, QString *error, QVariant *firstValue = nullptr);
+    // Opens the data module on the database (after setting its upgrade backup, if any).
+    bool openDataModule(const SchemaVersion::Backup &backup = {});
 
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
     TdmData &dm() { return *m_dm; }
+    bool hasDataModule() const { return bool(m_dm); }
     const ConnectionSettings &settings() const { return m_settings; }
     const QString &dir() const { return m_dirPath; }
 
@@ -38,6 +48,8 @@ public:
     void writeConfig(const QString &folder) const;
 
 private:
+    bool install(const QString &backend, int schemaVersion);
+
     QTemporaryDir m_tmp;
     QString m_dirPath;
     ConnectionSettings m_settings;

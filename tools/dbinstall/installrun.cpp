@@ -2,6 +2,7 @@
 
 #include "deskrole.h"
 
+#include "admin/upgradebackup.h"
 #include "data/demodata.h"
 #include "data/tdmdata.h"
 #include "platform/inifile.h"
@@ -87,7 +88,7 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
 
     QString error;
     bool present = false;
-    if (!request.deskRole.isEmpty() && !request.install.overwrite) {
+    if ((!request.deskRole.isEmpty() || request.upgrade) && !request.install.overwrite) {
         if (!DatabaseInstaller::exists(request.install, &present, &error)) {
             r.failedStep = Step::Install;
             r.error = error.trimmed();
@@ -102,6 +103,24 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
             r.error = error.trimmed();
             return r;
         }
+    }
+
+    if (present && request.upgrade) {
+        say(QStringLiteral("正在升级数据库 ..."));
+        TdmData dm;
+        dm.setUpgradeBackup(UpgradeBackup::callback(dm));
+        bool ok = dm.open(request.install.settings, request.install.baseDir, &error);
+        if (ok && !dm.upgradeError().isEmpty()) {
+            error = dm.upgradeError();
+            ok = false;
+        }
+        if (!ok) {
+            r.failedStep = Step::Upgrade;
+            r.error = error.trimmed();
+            return r;
+        }
+        if (dm.foundSchemaVersion() < SchemaVersion::current())
+            r.upgradedFrom = dm.foundSchemaVersion();
     }
 
     if (request.demo && !present) {

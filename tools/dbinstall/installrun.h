@@ -22,10 +22,13 @@ public:
         // existing database is kept (and brought up to date) unless install.overwrite is set.
         QString deskRole;
         QString deskPassword;
+        // An existing database is kept and brought to the program's schema version (after a
+        // backup) instead of being refused; a missing one is created.
+        bool upgrade = false;
     };
 
     // Check: refused before anything was made.
-    enum class Step { None, Check, Install, Demo, DeskRole, Config };
+    enum class Step { None, Check, Install, Upgrade, Demo, DeskRole, Config };
 
     struct Result {
         bool ok = false;
@@ -35,7 +38,8 @@ public:
         QString demoSummary; // what the demo company holds
         DemoData::Counts demoCounts;
         QString configPath;  // the Config.ini written
-        bool keptExisting = false; // the database existed and was kept (desk role only)
+        bool keptExisting = false; // the database existed and was kept (desk role or upgrade)
+        int upgradedFrom = -1;     // the schema version an upgraded database had (-1: none)
     };
 
     static Result run(const Request &request, const std::function<void(const QString &)> &progress = {});

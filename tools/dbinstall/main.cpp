@@ -46,6 +46,8 @@ struct Options {
     QCommandLineOption company{QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("name")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Fill a demo company: master data and a few months of documents.")};
     QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Replace an existing database.")};
+    QCommandLineOption upgrade{QStringLiteral("upgrade"),
+                               QStringLiteral("Bring an existing database of an earlier version up to date (a backup is taken first).")};
     QCommandLineOption config{QStringLiteral("config"), QStringLiteral("Config.ini to write (default: the program's, see purchase --where)."), QStringLiteral("file")};
     QCommandLineOption noConfig{QStringLiteral("no-config"), QStringLiteral("Do not write Config.ini.")};
 };
@@ -70,6 +72,7 @@ InstallRun::Request requestFrom(const QCommandLineParser &p, const Options &o)
     const FileLocations where = FileLocations::current();
     i.baseDir = where.dataDir();
     i.overwrite = p.isSet(o.force);
+    r.upgrade = p.isSet(o.upgrade) && !i.overwrite;
     r.demo = p.isSet(o.demo);
     if (p.isSet(o.company))
         i.companyName = p.value(o.company);
@@ -102,7 +105,7 @@ void describe(QCommandLineParser &p, const Options &o)
     p.addOptions(o.password.options());
     p.addOptions({o.deskRole});
     p.addOptions(o.deskPassword.options());
-    p.addOptions({o.company, o.demo, o.force, o.config, o.noConfig, o.replaceConfig, o.connectError});
+    p.addOptions({o.company, o.demo, o.force, o.upgrade, o.config, o.noConfig, o.replaceConfig, o.connectError});
 }
 
 int runDialog(int argc, char *argv[])
@@ -184,6 +187,7 @@ int runCommandLine(int argc, char *argv[])
     case InstallRun::Step::None:
         break;
     case InstallRun::Step::Install:
+    case InstallRun::Step::Upgrade:
         err << "dbinstall: " << r.error << Qt::endl;
         return 1;
     case InstallRun::Step::Demo:
@@ -200,7 +204,10 @@ int runCommandLine(int argc, char *argv[])
         err << "dbinstall: created " << r.database << ", but " << r.error << Qt::endl;
         return 1;
     }
-    if (r.keptExisting)
+    if (r.keptExisting && r.upgradedFrom >= 0)
+        out << "Upgraded the database " << r.database << " from schema version " << r.upgradedFrom << " to "
+            << SchemaVersion::current() << Qt::endl;
+    else if (r.keptExisting)
         out << "Kept the existing database " << r.database << " (brought up to date)" << Qt::endl;
     else
         out << "Created database " << r.database << Qt::endl;

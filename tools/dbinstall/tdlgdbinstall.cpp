@@ -283,6 +283,9 @@ void TDlgDbInstall::btnInstallClick()
     case InstallRun::Step::Install:
         text = QStringLiteral("安装失败：无法创建数据库“%1”。\n%2").arg(where, result.error);
         break;
+    case InstallRun::Step::Upgrade:
+        text = QStringLiteral("升级失败：数据库“%1”保持原样，配置文件没有改动。\n%2").arg(where, result.error);
+        break;
     case InstallRun::Step::Demo:
         text = QStringLiteral("安装失败：数据库“%1”已创建，但演示数据没有生成，配置文件没有改动。\n%2").arg(where, result.error);
         break;

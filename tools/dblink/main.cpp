@@ -2,6 +2,7 @@
 
 #include "passwordinput.h"
 
+#include "admin/upgradebackup.h"
 #include "data/connectionsettings.h"
 #include "data/tdmdata.h"
 #include "platform/filelocations.h"
@@ -85,6 +86,8 @@ int main(int argc, char *argv[])
 
     {
         TdmData dm;
+        // An older database is backed up before its schema is upgraded.
+        dm.setUpgradeBackup(UpgradeBackup::callback(dm));
         if (!dm.open(s, where.dataDir(), &error)) {
             err << "dblink: cannot connect to " << s.database;
             if (onServer)

@@ -9,6 +9,7 @@
 // Exit status: 0 done, 1 the run or the output failed, 2 a wrong argument (unknown window,
 // filter or value), 3 no connection or no such operator.
 
+#include "admin/upgradebackup.h"
 #include "app/operatorprofile.h"
 #include "app/systemsettings.h"
 #include "data/connectionsettings.h"
@@ -159,6 +160,8 @@ int main(int argc, char *argv[])
     // Nothing is shown: what the data layer would say is collected and reported here.
     MessageScript messages;
     TdmData dm;
+    // An older database is backed up before its schema is upgraded.
+    dm.setUpgradeBackup(UpgradeBackup::callback(dm));
     QString error;
     if (!dm.open(settings, baseDir, &error))
         return fail(NoConnection, QStringLiteral("cannot connect: %1").arg(error));
