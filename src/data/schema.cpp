@@ -191,6 +191,9 @@ QList<Index> buildIndexes()
         {"ix_depotD_jhcode", "depotD", "F_JHcode"},
         {"ix_ddDepotD_code", "ddDepotD", "F_Code"},
         {"ix_ddDepotD_goodcode", "ddDepotD", "F_GoodCode"},
+        // The price history of a goods reads its lines from these alone (see priceHistoryIndexes).
+        {"ix_depotD_goodsprice", "depotD", "F_GoodCode, F_Code, F_Price, F_Rate, F_Amount"},
+        {"ix_ddDepotD_goodsprice", "ddDepotD", "F_GoodCode, F_Code, F_Price, F_Rate, F_Amount"},
         {"ix_KPdepotD_code", "KPdepotD", "F_Code"},
         {"ix_KPdepotD_cgdcode", "KPdepotD", "F_CGDcode"},
         {"ix_cashPayD_code", "cashPayD", "F_Code"},
@@ -397,6 +400,16 @@ bool uniqueOperatorCodes(QSqlDatabase &db, QString *error)
         && run(db, createIndexSql(*unique).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error);
 }
 
+// The covering indexes of the goods' price history on receipt and order lines. Idempotent.
+bool priceHistoryIndexes(QSqlDatabase &db, QString *error)
+{
+    for (const Index &i : indexes())
+        if (qstrcmp(i.name, "ix_depotD_goodsprice") == 0 || qstrcmp(i.name, "ix_ddDepotD_goodsprice") == 0)
+            if (!run(db, createIndexSql(i).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error))
+                return false;
+    return true;
+}
+
 } // namespace
 
 bool upgrade(QSqlDatabase &db, QString *error)
@@ -409,13 +422,15 @@ bool upgrade(QSqlDatabase &db, QString *error)
         return false;
     }
     // The unique index is made last and marks the upgrade as done.
-    if (done)
-        return true;
-    const bool ok = inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
-        && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); });
-    if (!ok && error)
-        *error = why;
-    return ok;
+    const bool ok = done
+        || (inTransaction(db, &why, [&] { return trimDepotNames(db, &why); })
+            && inTransaction(db, &why, [&] { return uniqueOperatorCodes(db, &why); }));
+    if (!ok) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return priceHistoryIndexes(db, error);
 }
 
 } // namespace Schema
