@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
@@ -124,6 +125,83 @@ void key(DataGrid *grid, Qt::Key k, const QString &text = QString())
         QTest::keyClicks(target, text);
 }
 
+struct ReceiptTimes {
+    bool ok = false;
+    double fill = 0, save = 0, reopen = 0;
+    std::vector<double> keys, scroll;
+    int held = 0, stored = 0;
+};
+
+// A new receipt of `lineCount` lines in the receipt window, then one more line typed, an edit
+// and a delete in the middle, paging through it, saving it and showing it again. The stored
+// receipt is removed again.
+ReceiptTimes timeReceipt(TdmData &dm, const std::vector<Bench::GoodsRow> &goods, const QString &supplier, int lineCount)
+{
+    ReceiptTimes r;
+    TFrmInCaiGouDeptGl w;
+    w.resize(1000, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    w.findChild<QToolButton *>(QStringLiteral("tbNew"))->click();
+    w.findChild<QLineEdit *>(QStringLiteral("cbeClient"))->setText(supplier);
+    const QString code = w.findChild<QLineEdit *>(QStringLiteral("edtCode"))->text();
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    for (int i = 0; i < lineCount; ++i) {
+        const Bench::GoodsRow &g = goods[size_t(i % int(goods.size()))];
+        w.appendGoodsLine({{QStringLiteral("F_GoodCode"), g.code}, {QStringLiteral("F_GoodName"), g.name},
+                           {QStringLiteral("F_Type"), g.type}, {QStringLiteral("F_Spec"), g.spec},
+                           {QStringLiteral("F_Unit"), g.unit}, {QStringLiteral("F_Price"), g.price},
+                           {QStringLiteral("F_Rate"), 1.0}, {QStringLiteral("F_Amount"), double(1 + i % 5)},
+                           {QStringLiteral("F_Code"), code}});
+    }
+    QCoreApplication::processEvents();
+    r.fill = fillTimer.nsecsElapsed() / 1e6;
+
+    // Typing one more line as a clerk does: 增行, the code, Enter, the quantity, Enter.
+    DocumentLineGrid *grid = w.lineGrid();
+    grid->setFocus();
+    std::vector<double> &keys = r.keys;
+    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F9); }));
+    for (const QChar c : goods.front().code)
+        keys.push_back(timed([&] { key(grid, Qt::Key_unknown, QString(c)); }));
+    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
+    for (const QChar c : QStringLiteral("12"))
+        keys.push_back(timed([&] { key(grid, Qt::Key_unknown, QString(c)); }));
+    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
+    // An edit in the middle: a quantity (F2, text, Enter), then a delete there.
+    const int middle = lineCount / 2;
+    grid->setCurrentCell(middle, grid->findColumn(QStringLiteral("F_Amount")));
+    QCoreApplication::processEvents();
+    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F2); }));
+    keys.push_back(timed([&] {
+        if (QLineEdit *e = cellEditor(grid))
+            e->setText(QStringLiteral("9"));
+    }));
+    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
+    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F10); }));
+    r.held = w.lines()->rowCount();
+
+    // Paging from the top to the end.
+    grid->setCurrentCell(0, 0);
+    for (int i = 0; i < 20; ++i)
+        r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_PageDown); }));
+    r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }));
+
+    QString saved;
+    QObject::connect(&w, &DocumentWindowBase::documentSaved, &w, [&saved](const QString &c) { saved = c; });
+    r.save = timed([&] { w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click(); });
+    if (saved.isEmpty())
+        return r;
+    r.stored = dm.QueryInt(QStringLiteral("select count(*) from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
+    // Showing it again (the day's list read, the lines loaded and shown).
+    r.reopen = timed([&] { w.setBrowseDate(QDate::currentDate()); });
+    dm.exec(QStringLiteral("delete from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
+    dm.exec(QStringLiteral("delete from depotM where F_Code = :c"), {{QStringLiteral("c"), saved}});
+    r.ok = true;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,83 +247,55 @@ int main(int argc, char *argv[])
     }
     const QString supplier = dm.QueryString(QStringLiteral("select F_Name from t_client where coalesce(F_operFlag,0) = 0 order by F_ID limit 1"));
 
-    TFrmInCaiGouDeptGl w;
-    w.resize(1000, 700);
-    w.show();
-    QCoreApplication::processEvents();
-    w.findChild<QToolButton *>(QStringLiteral("tbNew"))->click();
-    w.findChild<QLineEdit *>(QStringLiteral("cbeClient"))->setText(supplier);
-    const QString code = w.findChild<QLineEdit *>(QStringLiteral("edtCode"))->text();
-    QElapsedTimer fillTimer;
-    fillTimer.start();
+    // The lines written inside a transaction that is rolled back: one insert per line reading
+    // its key back, beside batches of many lines per statement (what the window's save does).
     {
-        for (int i = 0; i < lineCount; ++i) {
-            const Bench::GoodsRow &g = goods[size_t(i % int(goods.size()))];
-            w.appendGoodsLine({{QStringLiteral("F_GoodCode"), g.code}, {QStringLiteral("F_GoodName"), g.name},
-                               {QStringLiteral("F_Type"), g.type}, {QStringLiteral("F_Spec"), g.spec},
-                               {QStringLiteral("F_Unit"), g.unit}, {QStringLiteral("F_Price"), g.price},
-                               {QStringLiteral("F_Rate"), 1.0}, {QStringLiteral("F_Amount"), double(1 + i % 5)},
-                               {QStringLiteral("F_Code"), code}});
+        QStringList fields, written;
+        QSqlQuery q(dm.db());
+        q.exec(QStringLiteral("select * from depotD where 1 = 0"));
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.record().fieldName(i);
+        for (const QString &f : std::as_const(fields))
+            if (f.compare(QLatin1String("F_ID"), Qt::CaseInsensitive) != 0 && f.compare(QLatin1String("F_Code"), Qt::CaseInsensitive) != 0)
+                written << f;
+        for (const auto mode : {GridLineModel::NewKeys::Read, GridLineModel::NewKeys::NotRead}) {
+            std::vector<double> times;
+            for (int run = 0; run < 3; ++run) {
+                DocumentLineModel model;
+                model.setFields(fields);
+                for (int i = 0; i < lineCount; ++i) {
+                    const Bench::GoodsRow &g = goods[size_t(i % int(goods.size()))];
+                    model.appendRow({{QStringLiteral("F_GoodCode"), g.code}, {QStringLiteral("F_GoodName"), g.name},
+                                     {QStringLiteral("F_Price"), g.price}, {QStringLiteral("F_Amount"), double(1 + i % 5)}});
+                }
+                DbTransaction tx(dm);
+                QElapsedTimer t;
+                t.start();
+                model.apply(dm, QStringLiteral("depotD"), QStringLiteral("F_ID"), written,
+                            {{QStringLiteral("F_Code"), QStringLiteral("BENCHAPPLY")}}, mode);
+                times.push_back(t.nsecsElapsed() / 1e6);
+            }
+            out << "write " << lineCount << " new lines " << (mode == GridLineModel::NewKeys::Read ? "one by one, keys read" : "in batches")
+                << ": median " << ms(median(times)) << " (rolled back)" << Qt::endl;
         }
-        QCoreApplication::processEvents();
     }
-    const double fill = fillTimer.nsecsElapsed() / 1e6;
 
-    // Typing one more line as a clerk does: 增行, the code, Enter, the quantity, Enter.
-    DocumentLineGrid *grid = w.lineGrid();
-    grid->setFocus();
-    std::vector<double> keys;
-    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F9); }));
-    const QString typedCode = goods.front().code;
-    for (const QChar c : typedCode)
-        keys.push_back(timed([&] { key(grid, Qt::Key_unknown, QString(c)); }));
-    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
-    for (const QChar c : QStringLiteral("12"))
-        keys.push_back(timed([&] { key(grid, Qt::Key_unknown, QString(c)); }));
-    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
-    // An edit in the middle: the quantity of line 2,500 (F2, text, Enter), then a delete there.
-    const int middle = std::min(lineCount - 1, lineCount / 2);
-    grid->setCurrentCell(middle, grid->findColumn(QStringLiteral("F_Amount")));
-    QCoreApplication::processEvents();
-    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F2); }));
-    keys.push_back(timed([&] {
-        if (QLineEdit *e = cellEditor(grid))
-            e->setText(QStringLiteral("9"));
-    }));
-    keys.push_back(timed([&] { key(grid, Qt::Key_Return); }));
-    keys.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_F10); }));
-    const int held = w.lines()->rowCount();
-
-    // Scrolling through the long receipt: page down from the top to the end.
-    std::vector<double> scroll;
-    grid->setCurrentCell(0, 0);
-    for (int i = 0; i < 20; ++i)
-        scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_PageDown); }));
-    scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }));
-
-    QString saved;
-    QObject::connect(&w, &DocumentWindowBase::documentSaved, &w, [&saved](const QString &c) { saved = c; });
-    const double save = timed([&] { w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click(); });
-    if (saved.isEmpty()) {
-        err << "bench_lineentry: the save failed: " << messages.texts().join(QStringLiteral(" | ")) << Qt::endl;
-        return 1;
+    for (const int count : {10, lineCount}) {
+        const ReceiptTimes r = timeReceipt(dm, goods, supplier, count);
+        if (!r.ok) {
+            err << "bench_lineentry: the save failed: " << messages.texts().join(QStringLiteral(" | ")) << Qt::endl;
+            return 1;
+        }
+        out << "receipt of " << count << " lines: filled in " << ms(r.fill) << "; typing a line, an edit and a delete: "
+            << r.keys.size() << " keys, median " << ms(median(r.keys)) << ", max " << ms(maxOf(r.keys))
+            << " per key (target 16 ms)" << Qt::endl;
+        QStringList each;
+        for (double k : r.keys)
+            each << QString::number(k, 'f', 1);
+        out << "  each key (F9, code, Enter, quantity, Enter, F2, text, Enter, F10): " << each.join(QLatin1Char(' ')) << Qt::endl;
+        out << "  page down through it: median " << ms(median(r.scroll)) << ", max " << ms(maxOf(r.scroll)) << Qt::endl;
+        out << "  save of " << r.held << " lines (" << r.stored << " stored): " << ms(r.save)
+            << " (target 500 ms); shown again in " << ms(r.reopen) << Qt::endl;
     }
-    const int stored = dm.QueryInt(QStringLiteral("select count(*) from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
-    // Showing it again (the day's list read, the lines loaded and shown).
-    const double reopen = timed([&] { w.setBrowseDate(QDate::currentDate()); });
-
-    dm.exec(QStringLiteral("delete from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
-    dm.exec(QStringLiteral("delete from depotM where F_Code = :c"), {{QStringLiteral("c"), saved}});
-
-    out << "receipt of " << lineCount << " lines: filled in " << ms(fill) << "; typing a line, an edit and a delete: "
-        << keys.size() << " keys, median " << ms(median(keys)) << ", max " << ms(maxOf(keys))
-        << " per key (target 16 ms)" << Qt::endl;
-    QStringList each;
-    for (double k : keys)
-        each << QString::number(k, 'f', 1);
-    out << "  each key (F9, code, Enter, quantity, Enter, F2, text, Enter, F10): " << each.join(QLatin1Char(' ')) << Qt::endl;
-    out << "page down through it: median " << ms(median(scroll)) << ", max " << ms(maxOf(scroll)) << Qt::endl;
-    out << "save of " << held << " lines (" << stored << " stored): " << ms(save) << " (target 500 ms); shown again in "
-        << ms(reopen) << Qt::endl;
     return 0;
 }

@@ -394,10 +394,13 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
 
     PreparedStatements statements(dm.db());
     // Rows inserted without reading their keys: many rows per statement, sent as batches fill.
-    constexpr int kRowsPerInsert = 500;
+    // About a thousand values a statement: preparing costs the database time that grows with
+    // the square of the placeholders, running it little more than one row's statement.
+    constexpr int kValuesPerInsert = 1000;
     std::unique_ptr<BulkInserter> bulk;
     if (newKeys == NewKeys::NotRead && !insertNames.isEmpty())
-        bulk = std::make_unique<BulkInserter>(dm.db(), table, insertNames, kRowsPerInsert);
+        bulk = std::make_unique<BulkInserter>(dm.db(), table, insertNames,
+                                              std::max(1, kValuesPerInsert / int(insertNames.size())));
     QString bulkError;
     m_newKeys.clear();
     m_keyColumn = key;
