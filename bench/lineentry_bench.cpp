@@ -36,6 +36,10 @@
 #include <algorithm>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 namespace {
 
 using Bench::median;
@@ -46,15 +50,34 @@ double maxOf(const std::vector<double> &v)
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// Under callgrind (--collect-atstart=no), BENCH_COLLECT=keys, scroll or save counts the
+// instructions of that phase only.
+bool collecting(const char *phase)
+{
+    static const QByteArray wanted = qgetenv("BENCH_COLLECT");
+    return wanted == phase;
+}
+
 // Runs `step` and the events it leaves (repaints included); returns the time in ms.
 template<typename Step>
-double timed(Step step)
+double timed(Step step, const char *phase = "keys")
 {
+    const bool collect = collecting(phase);
+#if __has_include(<valgrind/callgrind.h>)
+    if (collect)
+        CALLGRIND_START_INSTRUMENTATION;
+#endif
     QElapsedTimer t;
     t.start();
     step();
     QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    const double elapsed = t.nsecsElapsed() / 1e6;
+#if __has_include(<valgrind/callgrind.h>)
+    if (collect)
+        CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+    Q_UNUSED(collect);
+    return elapsed;
 }
 
 struct HistoryTimes {
@@ -92,7 +115,7 @@ HistoryTimes timeHistory(TdmData &dm, int goodsCount)
             PriceHistoryPanel panel(dm, g, QString(), supplier);
             panel.load();
             out.rows += panel.rowCount();
-        }));
+        }, "history"));
         QElapsedTimer t;
         t.start();
         QSqlQuery q(dm.db());
@@ -185,17 +208,17 @@ ReceiptTimes timeReceipt(TdmData &dm, const std::vector<Bench::GoodsRow> &goods,
     // Paging from the top to the end.
     grid->setCurrentCell(0, 0);
     for (int i = 0; i < 20; ++i)
-        r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_PageDown); }));
-    r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }));
+        r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_PageDown); }, "scroll"));
+    r.scroll.push_back(timed([&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }, "scroll"));
 
     QString saved;
     QObject::connect(&w, &DocumentWindowBase::documentSaved, &w, [&saved](const QString &c) { saved = c; });
-    r.save = timed([&] { w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click(); });
+    r.save = timed([&] { w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click(); }, "save");
     if (saved.isEmpty())
         return r;
     r.stored = dm.QueryInt(QStringLiteral("select count(*) from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
     // Showing it again (the day's list read, the lines loaded and shown).
-    r.reopen = timed([&] { w.setBrowseDate(QDate::currentDate()); });
+    r.reopen = timed([&] { w.setBrowseDate(QDate::currentDate()); }, "reopen");
     dm.exec(QStringLiteral("delete from depotD where F_Code = :c"), {{QStringLiteral("c"), saved}});
     dm.exec(QStringLiteral("delete from depotM where F_Code = :c"), {{QStringLiteral("c"), saved}});
     r.ok = true;
@@ -218,9 +241,10 @@ int main(int argc, char *argv[])
     const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
     const QCommandLineOption goodsOpt(QStringLiteral("goods"), QStringLiteral("Goods whose history is read (default 200)."), QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption linesOpt(QStringLiteral("lines"), QStringLiteral("Lines of the long receipt (default 5000)."), QStringLiteral("n"), QStringLiteral("5000"));
+    const QCommandLineOption compareOpt(QStringLiteral("compare"), QStringLiteral("Lines of the short receipt timed first for comparison (default 10, 0: none)."), QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("Run only 'history' or 'receipt'."), QStringLiteral("part"));
     p.addOptions(connection.options());
-    p.addOptions({goodsOpt, linesOpt, onlyOpt});
+    p.addOptions({goodsOpt, linesOpt, compareOpt, onlyOpt});
     p.process(app);
 
     TdmData dm;
@@ -280,7 +304,10 @@ int main(int argc, char *argv[])
         }
     }
 
-    for (const int count : {10, lineCount}) {
+    QList<int> counts{lineCount};
+    if (const int shortOne = p.value(compareOpt).toInt(); shortOne > 0)
+        counts.prepend(shortOne);
+    for (const int count : std::as_const(counts)) {
         const ReceiptTimes r = timeReceipt(dm, goods, supplier, count);
         if (!r.ok) {
             err << "bench_lineentry: the save failed: " << messages.texts().join(QStringLiteral(" | ")) << Qt::endl;
