@@ -400,13 +400,20 @@ bool uniqueOperatorCodes(QSqlDatabase &db, QString *error)
         && run(db, createIndexSql(*unique).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error);
 }
 
-// The covering indexes of the goods' price history on receipt and order lines. Idempotent.
+// The covering indexes of the goods' price history on receipt and order lines, made where they
+// are missing (looked up first: a client that does not own the tables starts without a
+// statement it may not run). Idempotent.
 bool priceHistoryIndexes(QSqlDatabase &db, QString *error)
 {
-    for (const Index &i : indexes())
-        if (qstrcmp(i.name, "ix_depotD_goodsprice") == 0 || qstrcmp(i.name, "ix_ddDepotD_goodsprice") == 0)
-            if (!run(db, createIndexSql(i).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error))
-                return false;
+    for (const Index &i : indexes()) {
+        if (qstrcmp(i.name, "ix_depotD_goodsprice") != 0 && qstrcmp(i.name, "ix_ddDepotD_goodsprice") != 0)
+            continue;
+        bool exists = false;
+        if (!indexExists(db, i.name, &exists, error))
+            return false;
+        if (!exists && !run(db, createIndexSql(i).replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")), {}, error))
+            return false;
+    }
     return true;
 }
 

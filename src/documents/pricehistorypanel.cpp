@@ -75,7 +75,8 @@ bool PriceHistoryPanel::load()
         int own = 0;
         for (int r = 0; r < n; ++r)
             own += m_rows->value(r, QStringLiteral("F_Own")).toInt() != 0 ? 1 : 0;
-        m_note->setText(QStringLiteral("供应商“%1”的价格 %2 条，其他供应商 %3 条").arg(m_supplier).arg(own).arg(n - own));
+        m_note->setText(m_supplier.isEmpty() ? QStringLiteral("尚未选择供应商，各供应商的价格 %1 条").arg(n)
+                                             : QStringLiteral("供应商“%1”的价格 %2 条，其他供应商 %3 条").arg(m_supplier).arg(own).arg(n - own));
         m_grid->setCurrentRow(0);
     }
     m_grid->setFocus();
