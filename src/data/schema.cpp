@@ -220,6 +220,9 @@ QList<Index> buildIndexes()
         {"ix_depotD_jhcode", "depotD", "F_JHcode"},
         {"ix_ddDepotD_code", "ddDepotD", "F_Code"},
         {"ix_ddDepotD_goodcode", "ddDepotD", "F_GoodCode"},
+        // The price history of a goods reads its lines from these alone (schema version 4).
+        {"ix_depotD_goodsprice", "depotD", "F_GoodCode, F_Code, F_Price, F_Rate, F_Amount", false, 4},
+        {"ix_ddDepotD_goodsprice", "ddDepotD", "F_GoodCode, F_Code, F_Price, F_Rate, F_Amount", false, 4},
         {"ix_KPdepotD_code", "KPdepotD", "F_Code"},
         {"ix_KPdepotD_cgdcode", "KPdepotD", "F_CGDcode"},
         {"ix_cashPayD_code", "cashPayD", "F_Code"},

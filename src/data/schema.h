@@ -63,7 +63,7 @@ const QList<NameColumn> &depotNameColumns();
 
 // Brings a database made by an earlier version up to date. Each step is idempotent and skipped
 // once done: depot names stored with surrounding blanks are trimmed everywhere they are kept,
-// then operator codes get their unique index. False with the reason (the steps before the
+// then operator codes get their unique index; the price-history indexes are made when missing. False with the reason (the steps before the
 // failing one stay done). Needs the rights of the database's owner.
 bool upgrade(QSqlDatabase &db, QString *error);
 

@@ -54,10 +54,14 @@ bool addChangeLog(QSqlDatabase &db, QString *error)
                error);
 }
 
+// 4: the covering indexes that serve the price history of a goods.
+bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 4, error); }
+
 const QList<Step> kSteps{
     {1, "版本号表", addVersionTable},
     {2, "拼音检索键", PinyinIndex::upgradeStep},
     {3, "操作日志", addChangeLog},
+    {4, "价格历史索引", addPriceHistoryIndexes},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

@@ -601,8 +601,11 @@ void DocumentWindowBase::tbSaveClick()
     s.insertStatement = insertStatement();
     s.updateStatement = updateStatement();
     s.values = masterValues();
+    // New lines go in batches of many rows per statement; the lines are read again after the
+    // save (reloadDayList below), which gives them their keys.
     s.writeLines = [this, columns, lineTable](const QString &code) {
-        m_lines->apply(m_dm, lineTable, QStringLiteral("F_ID"), columns, {{QStringLiteral("F_Code"), code}});
+        m_lines->apply(m_dm, lineTable, QStringLiteral("F_ID"), columns, {{QStringLiteral("F_Code"), code}},
+                       GridLineModel::NewKeys::NotRead);
     };
     QString stored;
     try {

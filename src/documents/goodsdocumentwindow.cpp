@@ -4,6 +4,7 @@
 #include "documentlinemodel.h"
 #include "documentreportvalues.h"
 #include "linecursor.h"
+#include "pricehistorypanel.h"
 
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -51,6 +52,16 @@ GoodsDocumentWindow::GoodsDocumentWindow(DocKind kind, const GoodsLineEntry::Rul
         QWidget::addAction(a);
     }
     connect(lineGrid(), &DataGrid::editButtonClicked, this, &GoodsDocumentWindow::gridButtonClicked);
+
+    // The last prices of the current line's goods: a line button, the grid's pop-up menu and
+    // Ctrl+H anywhere in the window while editing.
+    m_actPriceHistory = new QAction(QStringLiteral("历史价格"), this);
+    m_actPriceHistory->setObjectName(QStringLiteral("actPriceHistory"));
+    m_actPriceHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(m_actPriceHistory, &QAction::triggered, this, [this] { openPriceHistory(); });
+    addEditModeAction(m_actPriceHistory);
+    addLineButton(m_actPriceHistory);
+    addPopupAction(m_actPriceHistory);
 }
 
 GoodsDocumentWindow::~GoodsDocumentWindow() = default;
@@ -255,6 +266,39 @@ void GoodsDocumentWindow::openExcelImport()
     wizard.setKind(kind);
     wizard.setLineTarget(this);
     wizard.Run(ImportKind::targetTable(kind));
+}
+
+PriceHistoryPanel *GoodsDocumentWindow::openPriceHistory()
+{
+    if (mode() == Mode::Browse)
+        return nullptr;
+    lineGrid()->commitEdit();
+    const int row = lineCursor()->row();
+    const QString goods = row < 0 ? QString() : lines()->value(row, QStringLiteral("F_GoodCode")).toString().trimmed();
+    if (goods.isEmpty()) {
+        ShowMess(QStringLiteral("请先输入货品编号！"), MessNotice, this);
+        return nullptr;
+    }
+    auto *panel = new PriceHistoryPanel(dm(), goods, lines()->value(row, QStringLiteral("F_GoodName")).toString(),
+                                        supplierText(), this);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    if (!panel->load()) {
+        delete panel;
+        return nullptr;
+    }
+    // The panel is window-modal: the line it was opened for stays where it is until it closes.
+    QPointer<GoodsDocumentWindow> self(this);
+    connect(panel, &PriceHistoryPanel::priceChosen, this, [self, row, goods](double price, double rate) {
+        if (!self || self->mode() == Mode::Browse || row >= self->lines()->rowCount()
+            || self->lines()->value(row, QStringLiteral("F_GoodCode")).toString().trimmed() != goods)
+            return;
+        self->lines()->setValue(row, QStringLiteral("F_Price"), price);
+        self->lines()->setValue(row, QStringLiteral("F_Rate"), rate);
+        self->lineGrid()->setFocus();
+    });
+    DispFormPos(panel, 1);
+    panel->open();
+    return panel;
 }
 
 // ---- printing

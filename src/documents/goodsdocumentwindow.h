@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QDoubleSpinBox;
 class QMenu;
+class PriceHistoryPanel;
 class QWidget;
 
 // The part shared by the three goods-line documents (order, receipt, return) on top of the
@@ -51,6 +52,10 @@ public:
     void barcodeEntered();
     // "Excel导入": lines from a workbook through the import wizard (new and edit mode).
     void openExcelImport();
+    // "历史价格" (Ctrl+H): the last prices of the current line's goods (new and edit mode);
+    // the price taken there goes into that line. The panel is returned (nullptr when none
+    // opened: no goods on the line, or the select failed).
+    PriceHistoryPanel *openPriceHistory();
 
     // GoodsLineTarget
     int documentKind() const override;
@@ -94,6 +99,7 @@ private:
     QDoubleSpinBox *m_quantity;
     QAbstractButton *m_barcodeToggle;
     QAbstractButton *m_excelButton;
+    QAction *m_actPriceHistory;
     QMenu *m_printMenu;
     QMenu *m_designMenu;
     QList<QAction *> m_printActions;

@@ -13,10 +13,18 @@
 
 GridDataModel::GridDataModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    connect(this, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &tl, const QModelIndex &br) { invalidateSums(tl.column(), br.column()); });
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this] { invalidateSums(); });
-    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateSums(); });
+    connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+        if (!m_sumsFollow)
+            invalidateSums(tl.column(), br.column());
+    });
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_sumsFollow)
+            invalidateSums();
+    });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_sumsFollow)
+            invalidateSums();
+    });
     connect(this, &QAbstractItemModel::modelReset, this, [this] { invalidateSums(); });
 }
 
@@ -43,7 +51,11 @@ QVariant GridDataModel::value(int row, const QString &field) const
 
 double GridDataModel::number(int row, int column, bool *ok) const
 {
-    const QVariant v = value(row, column);
+    return numberOf(value(row, column), ok);
+}
+
+double GridDataModel::numberOf(const QVariant &v, bool *ok)
+{
     if (v.isNull()) {
         *ok = false;
         return 0;
@@ -99,6 +111,16 @@ double GridDataModel::columnSum(int column) const
         m_sumValid[column] = true;
     }
     return m_sums.at(column);
+}
+
+void GridDataModel::sumValueChanged(int column, const QVariant &before, const QVariant &after)
+{
+    if (column < 0 || column >= m_sumValid.size() || !m_sumValid.at(column))
+        return;
+    bool okBefore = false, okAfter = false;
+    const double b = numberOf(before, &okBefore);
+    const double a = numberOf(after, &okAfter);
+    m_sums[column] += (okAfter ? a : 0.0) - (okBefore ? b : 0.0);
 }
 
 void GridDataModel::invalidateSums(int first, int last)

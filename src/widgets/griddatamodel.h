@@ -51,6 +51,8 @@ public:
     // Sum of the numeric values of a column, computed once per result and kept up to date
     // when values change.
     double columnSum(int column) const;
+    // The number a value counts as in a sum; *ok is false for empty, date and non-numeric values.
+    static double numberOf(const QVariant &v, bool *ok);
 
     // The rows in the order of the column's values (stable: equal values keep their order).
     QVector<int> sortedRows(int column, Qt::SortOrder order) const;
@@ -61,6 +63,13 @@ public:
 
 protected:
     void setFieldNames(const QStringList &fields);
+    // Models whose values change one cell or one row at a time (editable lines) keep the
+    // cached sums up to date themselves, so an edit costs no pass over all rows: they report
+    // every value they change through sumValueChanged(), and their change signals then leave
+    // the sums alone (a reset still drops them).
+    void setSumsFollowValues(bool on) { m_sumsFollow = on; }
+    void sumValueChanged(int column, const QVariant &before, const QVariant &after);
+    void invalidateSums(int first = 0, int last = -1);
     void setOpen(bool open) { m_open = open; }
     // Fills one entry per row with the column's sort keys.
     virtual void sortKeys(int column, QVector<SortEntry> *entries) const;
@@ -68,11 +77,10 @@ protected:
     static quint8 classify(const QVariant &v, double *key);
 
 private:
-    void invalidateSums(int first = 0, int last = -1);
-
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;   // lower-cased name -> column
     bool m_open = false;
+    bool m_sumsFollow = false;
     mutable QVector<double> m_sums;
     mutable QVector<bool> m_sumValid;
 };

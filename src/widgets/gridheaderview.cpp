@@ -2,6 +2,7 @@
 
 #include "gridviewmodel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,6 +15,47 @@ GridHeaderView::GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, pa
     setStretchLastSection(false);
     setDefaultAlignment(Qt::AlignCenter);
     setMinimumSectionSize(8);
+    connect(this, &QHeaderView::sectionCountChanged, this, &GridHeaderView::forgetSizeHint);
+    connect(this, &QHeaderView::sectionResized, this, &GridHeaderView::forgetSizeHint);
+    connect(this, &QHeaderView::sectionMoved, this, &GridHeaderView::forgetSizeHint);
+}
+
+QSize GridHeaderView::sizeHint() const
+{
+    if (!m_sizeHint.isValid())
+        m_sizeHint = QHeaderView::sizeHint();
+    return m_sizeHint;
+}
+
+void GridHeaderView::setModel(QAbstractItemModel *model)
+{
+    for (const auto &c : std::as_const(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    forgetSizeHint();
+    QHeaderView::setModel(model);
+    if (model) {
+        m_modelConnections << connect(model, &QAbstractItemModel::headerDataChanged, this, &GridHeaderView::forgetSizeHint);
+        m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, &GridHeaderView::forgetSizeHint);
+        m_modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &GridHeaderView::forgetSizeHint);
+        m_modelConnections << connect(model, &QAbstractItemModel::columnsInserted, this, &GridHeaderView::forgetSizeHint);
+        m_modelConnections << connect(model, &QAbstractItemModel::columnsRemoved, this, &GridHeaderView::forgetSizeHint);
+    }
+}
+
+bool GridHeaderView::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::Polish:
+        forgetSizeHint();
+        break;
+    default:
+        break;
+    }
+    return QHeaderView::event(e);
 }
 
 void GridHeaderView::setTitleColor(const QColor &c)

@@ -1,5 +1,6 @@
 #include "gridlinemodel.h"
 
+#include "data/bulkinserter.h"
 #include "data/dberror.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
@@ -16,7 +17,11 @@
 #include <map>
 #include <memory>
 
-GridLineModel::GridLineModel(QObject *parent) : GridDataModel(parent) {}
+GridLineModel::GridLineModel(QObject *parent) : GridDataModel(parent)
+{
+    // A long document's footer follows each edit without a pass over all its lines.
+    setSumsFollowValues(true);
+}
 
 
 void GridLineModel::loadFrom(QSqlQuery &query)
@@ -197,6 +202,7 @@ bool GridLineModel::setData(const QModelIndex &index, const QVariant &input, int
         return false;
     if (sameValue(r.values.at(index.column()), value) && r.values.at(index.column()).typeId() == value.typeId())
         return true;
+    sumValueChanged(index.column(), r.values.at(index.column()), value);
     r.values[index.column()] = value;
     if (r.state == RowState::Unchanged) {
         bool changed = false;
@@ -246,8 +252,10 @@ int GridLineModel::appendRow(const QVariantMap &values)
         return row;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int c = fieldIndex(it.key());
-        if (c >= 0)
+        if (c >= 0) {
+            sumValueChanged(c, m_rows.at(row).values.at(c), it.value());
             m_rows[row].values[c] = it.value();
+        }
     }
     if (!values.isEmpty())
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
@@ -261,6 +269,8 @@ bool GridLineModel::removeRows(int row, int count, const QModelIndex &parent)
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         Row r = m_rows.takeAt(row);
+        for (int c = 0; c < r.values.size(); ++c)
+            sumValueChanged(c, r.values.at(c), QVariant());
         if (r.state != RowState::Inserted)
             m_deleted.append(r);
     }
@@ -349,7 +359,7 @@ QString holders(qsizetype count)
 } // namespace
 
 void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyField, const QStringList &columns,
-                          const SqlParams &fixed)
+                          const SqlParams &fixed, NewKeys newKeys)
 {
     checkedIdentifier(table);
     checkedIdentifier(keyField);
@@ -383,6 +393,15 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
     const QString deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField);
 
     PreparedStatements statements(dm.db());
+    // Rows inserted without reading their keys: many rows per statement, sent as batches fill.
+    // About a thousand values a statement: preparing costs the database time that grows with
+    // the square of the placeholders, running it little more than one row's statement.
+    constexpr int kValuesPerInsert = 1000;
+    std::unique_ptr<BulkInserter> bulk;
+    if (newKeys == NewKeys::NotRead && !insertNames.isEmpty())
+        bulk = std::make_unique<BulkInserter>(dm.db(), table, insertNames,
+                                              std::max(1, kValuesPerInsert / int(insertNames.size())));
+    QString bulkError;
     m_newKeys.clear();
     m_keyColumn = key;
     for (const Row &r : std::as_const(m_deleted)) {
@@ -417,11 +436,20 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
             for (const int c : std::as_const(written))
                 values << boundValue(r.values.at(c));
             values += fixedValues;
+            if (bulk) {
+                for (const QVariant &v : std::as_const(values))
+                    *bulk << v;
+                if (!bulk->endRow(&bulkError))
+                    throw DbError(bulkError);
+                continue;
+            }
             QSqlQuery &q = statements.run(insertSql, values);
             if (q.next())
                 m_newKeys.insert(r.uid, q.value(0));
         }
     }
+    if (bulk && !bulk->flush(&bulkError))
+        throw DbError(bulkError);
 }
 
 void GridLineModel::acceptChanges()
@@ -439,6 +467,8 @@ void GridLineModel::acceptChanges()
     }
     m_newKeys.clear();
     m_accepted = m_rows;
+    if (m_keyColumn >= 0)
+        invalidateSums(m_keyColumn, m_keyColumn);
     if (!m_rows.isEmpty() && m_keyColumn >= 0)
         emit dataChanged(index(0, m_keyColumn), index(int(m_rows.size()) - 1, m_keyColumn), {Qt::DisplayRole, Qt::EditRole});
 }

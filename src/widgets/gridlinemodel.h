@@ -58,6 +58,13 @@ public:
     bool isDirty() const;
     int deletedCount() const { return int(m_deleted.size()); }
 
+    // What apply() learns of the keys the database gives inserted rows.
+    enum class NewKeys {
+        Read,    // each row is inserted on its own and reads its key back
+        NotRead, // the rows go in batches of many rows per statement, in their order; their
+                 // keys stay empty, so the caller reads the rows again after the commit
+    };
+
     // Writes the changes with bound statements: deletes by key, updates the changed columns of
     // changed rows, inserts new rows (the key is left to the database). `columns` lists the
     // fields written (the key is never written); `fixed` gives values written into every
@@ -65,9 +72,9 @@ public:
     // prepared once and run for every row it writes, bound by position. Throws DbError on
     // failure; the model is not changed, so the caller may roll back and try again.
     void apply(TdmData &dm, const QString &table, const QString &keyField, const QStringList &columns,
-               const SqlParams &fixed = {});
+               const SqlParams &fixed = {}, NewKeys newKeys = NewKeys::Read);
     // After the transaction of apply() committed: the rows become unchanged, inserted rows
-    // receive their new keys, deleted rows are forgotten.
+    // receive their new keys (NewKeys::Read), deleted rows are forgotten.
     void acceptChanges();
     // Goes back to the rows as loaded (or as last accepted).
     void revert() override;

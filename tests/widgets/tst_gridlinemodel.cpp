@@ -33,6 +33,9 @@ private slots:
     void applyWritesInsertsChangesAndDeletes();
     void failedApplyLeavesDatabaseAndRows();
     void newDocumentRowsGetKeys();
+    void batchedInsertsKeepOrder();
+    void sumsFollowEveryChange_data();
+    void sumsFollowEveryChange();
 };
 
 void TstGridLineModel::applyWritesInsertsChangesAndDeletes()
@@ -136,6 +139,103 @@ void TstGridLineModel::newDocumentRowsGetKeys()
     const qint64 k2 = lines.value(1, "F_ID").toLongLong();
     QVERIFY(k1 > 0 && k2 > 0 && k1 != k2);
     QCOMPARE(dm.QueryString("SELECT F_GoodCode FROM t_begDept WHERE F_ID = :id", {{"id", k2}}), QStringLiteral("N2"));
+}
+
+// Rows inserted without reading their keys go in statements of many rows, in their order, next
+// to updates and deletes of the same apply; more rows than one statement takes, and a last
+// statement shorter than the others.
+void TstGridLineModel::batchedInsertsKeepOrder()
+{
+    REQUIRE_TEST_DB(t);
+    TdmData &dm = t.dm();
+    QVERIFY(dm.ExecCommand("INSERT INTO t_begDept (F_GoodCode, F_Depot, F_Amount, F_Price) VALUES "
+                           "('A', '一库', 1, 2), ('B', '一库', 3, 4)"));
+    GridLineModel lines;
+    QVERIFY(lines.load(dm, Select, {{"d", "一库"}}));
+    lines.setValue(0, "F_Amount", 8.0);
+    lines.removeRows(1, 1);
+    const int added = 1234;
+    for (int i = 0; i < added; ++i)
+        lines.appendRow({{"F_GoodCode", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))}, {"F_Amount", double(i)},
+                         {"F_Price", i % 3 == 0 ? QVariant() : QVariant(1.5)}});
+    {
+        DbTransaction tr(dm);
+        lines.apply(dm, "t_begDept", "F_ID", Written, {{"F_Depot", "一库"}}, GridLineModel::NewKeys::NotRead);
+        tr.commit();
+    }
+    lines.acceptChanges();
+    QCOMPARE(dm.QueryInt("SELECT count(*) FROM t_begDept"), added + 1);
+    QCOMPARE(dm.QueryFloat("SELECT F_Amount FROM t_begDept WHERE F_GoodCode = 'A'"), 8.0);
+    QCOMPARE(dm.QueryInt("SELECT count(*) FROM t_begDept WHERE F_GoodCode = 'B'"), 0);
+    QCOMPARE(dm.QueryInt("SELECT count(*) FROM t_begDept WHERE F_Price IS NULL"), (added + 2) / 3);
+    // In key order the rows read as they were appended.
+    QSqlQuery q = dm.newQuery();
+    QVERIFY(q.exec("SELECT F_GoodCode FROM t_begDept WHERE F_GoodCode <> 'A' ORDER BY F_ID"));
+    int i = 0;
+    bool inOrder = true;
+    while (q.next())
+        inOrder = inOrder && q.value(0).toString() == QStringLiteral("N%1").arg(i++, 4, 10, QLatin1Char('0'));
+    QVERIFY(inOrder);
+    QCOMPARE(i, added);
+    // Read again, the rows have their keys.
+    QVERIFY(lines.load(dm, Select, {{"d", "一库"}}));
+    QVERIFY(!lines.value(added, "F_ID").isNull());
+}
+
+// The cached column sums follow each kind of change without being worked out again: after
+// every step they equal a sum over all rows.
+void TstGridLineModel::sumsFollowEveryChange_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("edit") << "set 1 5";
+    QTest::newRow("edit to empty and back") << "set 0 - set 0 2.25";
+    QTest::newRow("text typed as number") << "text 2 3.5";
+    QTest::newRow("append and remove") << "append 4 remove 0 remove 2";
+    QTest::newRow("revert") << "set 1 100 append 7 revert";
+    QTest::newRow("accept then edit") << "append 3 accept set 3 1";
+}
+void TstGridLineModel::sumsFollowEveryChange()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, steps);
+    if (backend != "sqlite")
+        QSKIP("the sums do not depend on the backend");
+    GridLineModel lines;
+    lines.setFields({"F_ID", "F_GoodCode", "F_Amount"}, {QMetaType(QMetaType::LongLong), QMetaType(QMetaType::QString),
+                                                          QMetaType(QMetaType::Double)});
+    for (double v : {1.0, 2.5, 4.0})
+        lines.appendRow({{"F_GoodCode", "G"}, {"F_Amount", v}});
+    lines.acceptChanges();
+    const int amount = lines.fieldIndex("F_Amount");
+    auto fullSum = [&] {
+        double s = 0;
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            bool ok = false;
+            const double v = lines.number(r, amount, &ok);
+            s += ok ? v : 0;
+        }
+        return s;
+    };
+    QCOMPARE(lines.columnSum(amount), 7.5);
+    const QStringList words = steps.split(' ');
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &w = words.at(i);
+        if (w == "set" || w == "text") {
+            const int row = words.at(++i).toInt();
+            const QString value = words.at(++i);
+            lines.setValue(row, "F_Amount", value == "-" ? QVariant() : w == "text" ? QVariant(value) : QVariant(value.toDouble()));
+        } else if (w == "append") {
+            lines.appendRow({{"F_Amount", words.at(++i).toDouble()}});
+        } else if (w == "remove") {
+            lines.removeRows(words.at(++i).toInt(), 1);
+        } else if (w == "revert") {
+            lines.revert();
+        } else if (w == "accept") {
+            lines.acceptChanges();
+        }
+        QVERIFY2(qFuzzyCompare(1 + lines.columnSum(amount), 1 + fullSum()),
+                 qPrintable(QString("after %1: %2 instead of %3").arg(w).arg(lines.columnSum(amount)).arg(fullSum())));
+    }
 }
 
 QTEST_MAIN(TstGridLineModel)
