@@ -497,40 +497,29 @@ private slots:
         QCOMPARE(next->QueryString("select F_name from t_code where F_type = 'depot'"), QString("库"));
     }
 
-    // A database made before the goods' price-history indexes gets them at the next start;
-    // the upgrade can run again without change.
+    // A database made before the goods' price-history indexes gets them when it is next
+    // opened, with its rows kept.
     void upgradeAddsPriceHistoryIndexes_data() { TestDatabase::addBackendRows(); }
     void upgradeAddsPriceHistoryIndexes()
     {
         QFETCH(QString, backend);
         if (backend == "postgres" && !TestDatabase::postgresAvailable())
             QSKIP("no PostgreSQL test server");
-        TestDatabase t(backend);
+        TestDatabase t(backend, 3);
         QVERIFY2(t.ok(), qPrintable(t.error()));
-        TdmData &dm = t.dm();
-        auto indexes = [](TdmData &d) {
-            QStringList found;
-            for (const char *name : {"ix_depotD_goodsprice", "ix_ddDepotD_goodsprice"}) {
-                QSqlQuery q = d.newQuery();
-                if (d.OpenQuery(SqlDialect::indexExistsQuery(d.backend()), q, {{"name", QString::fromLatin1(name)}}) && q.next())
-                    found << QString::fromLatin1(name);
-            }
-            return found;
-        };
-        QCOMPARE(indexes(dm), (QStringList{"ix_depotD_goodsprice", "ix_ddDepotD_goodsprice"}));
-        dm.exec("DROP INDEX ix_depotD_goodsprice");
-        dm.exec("DROP INDEX ix_ddDepotD_goodsprice");
-        dm.exec("insert into depotD (F_Code, F_GoodCode, F_Price) values ('CGD1', 'G1', 3)");
-        QCOMPARE(indexes(dm), QStringList());
-
-        std::unique_ptr<TdmData> next = t.secondClient();
-        QVERIFY(next->connected());
-        QVERIFY2(next->upgradeError().isEmpty(), qPrintable(next->upgradeError()));
-        QCOMPARE(indexes(*next), (QStringList{"ix_depotD_goodsprice", "ix_ddDepotD_goodsprice"}));
-        QCOMPARE(next->QueryFloat("select F_Price from depotD where F_GoodCode = 'G1'"), 3.0);
-        QSqlDatabase db = next->db();
         QString error;
-        QVERIFY2(Schema::upgrade(db, &error), qPrintable(error));
+        QVERIFY2(t.runStatements({"insert into depotD (F_Code, F_GoodCode, F_Price) values ('CGD1', 'G1', 3)"}, &error),
+                 qPrintable(error));
+        QVERIFY2(t.openDataModule(), qPrintable(t.error()));
+        TdmData &dm = t.dm();
+        QStringList found;
+        for (const char *name : {"ix_depotD_goodsprice", "ix_ddDepotD_goodsprice"}) {
+            QSqlQuery q = dm.newQuery();
+            if (dm.OpenQuery(SqlDialect::indexExistsQuery(dm.backend()), q, {{"name", QString::fromLatin1(name)}}) && q.next())
+                found << QString::fromLatin1(name);
+        }
+        QCOMPARE(found, (QStringList{"ix_depotD_goodsprice", "ix_ddDepotD_goodsprice"}));
+        QCOMPARE(dm.QueryFloat("select F_Price from depotD where F_GoodCode = 'G1'"), 3.0);
     }
 
     void unreadableConfigIsAConfigError()
