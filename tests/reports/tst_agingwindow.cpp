@@ -66,13 +66,14 @@ private slots:
                                                                {"账龄丁", {-300, 0, 0, 0, 0}},
                                                                {"账龄戊", {400, 100, 0, 0, 300}}};
         // Limits 10 / 40 / 70: 甲's April receipt (71 days) joins the oldest bucket, the May one
-        // (41 days) moves to the third; 丙's 30- and 31-day receipts share the second.
+        // (41 days) moves to the third; 丙's 30- and 31-day receipts and 戊's 29-day one fall
+        // into the second.
         QTest::newRow("edited limits") << QDate(2024, 6, 30) << QStringList{"10", "40", "70"}
                                        << QStringList{"0-10天", "11-40天", "41-70天", "70天以上"}
                                        << AgingRows{{"账龄甲", {1900, 400, 0, 600, 900}},
                                                                  {"账龄丙", {400, 250, 100, 0, 50}},
                                                                  {"账龄丁", {-300, 0, 0, 0, 0}},
-                                                                 {"账龄戊", {400, 100, 0, 0, 300}}};
+                                                                 {"账龄戊", {400, 0, 100, 0, 300}}};
         // End of May: 甲 without the June receipt and the return, 200 of January open; 丙 with
         // two receipts and no payment; 丁 already overpaid; 乙 not yet paid; 戊 all of its
         // opening.
@@ -81,7 +82,7 @@ private slots:
                                                               {"账龄丙", {250, 100, 0, 150, 0}},
                                                               {"账龄乙", {300, 300, 0, 0, 0}},
                                                               {"账龄戊", {500, 0, 0, 0, 500}},
-                                                              {"账龄甲", {1700, 600, 800, 0, 200}}};
+                                                              {"账龄甲", {1600, 600, 800, 0, 200}}};
     }
     void buckets()
     {
