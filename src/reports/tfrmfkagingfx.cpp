@@ -182,7 +182,6 @@ ReportDescriptor make()
 
     auto picture = std::make_shared<ReportChartSpec>();
     picture->title = QStringLiteral("应付账款账龄分布");
-    picture->topTitle = QStringLiteral("应付账款账龄柱状图");
     picture->leftTitle = QStringLiteral("金额");
     picture->xAxis = ReportChartSpec::XAxis::Categories;
     picture->xField = QStringLiteral("F_Unit");
