@@ -7,6 +7,8 @@
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,18 +24,18 @@ const std::array<int, 3> kDefaultLimits{30, 60, 90};
 const std::array<QString, 4> kBucketFields{QStringLiteral("F_Days1"), QStringLiteral("F_Days2"),
                                            QStringLiteral("F_Days3"), QStringLiteral("F_Days4")};
 
-// The bucket limits in days: the edited values, the defaults where a box is empty; nothing
-// unless they are whole numbers from 0 up, each above the one before.
+// The bucket limits in days: the edited values, the default where a box holds no whole number
+// (the window's boxes take digits only); nothing unless they are from 0 up, each above the one
+// before.
 std::optional<std::array<int, 3>> limits(const FilterValues &values)
 {
     std::array<int, 3> days = kDefaultLimits;
     for (size_t i = 0; i < kLimitNames.size(); ++i) {
-        const QString text = values.text(kLimitNames[i]).trimmed();
-        if (text.isEmpty())
-            continue;
         bool ok = false;
-        days[i] = text.toInt(&ok);
-        if (!ok || days[i] < 0)
+        const int typed = values.text(kLimitNames[i]).trimmed().toInt(&ok);
+        if (ok)
+            days[i] = typed;
+        if (days[i] < 0)
             return std::nullopt;
     }
     if (days[0] >= days[1] || days[1] >= days[2])
@@ -75,12 +77,17 @@ SqlStatement itemsStatement(ReportSqlBuilder &b, const QString &supplier, const 
         ReportSqlBuilder d = b.child();
         QString sql = columns;
         // The receipts' columns name the bucket bounds %1..%3: the oldest date of each bucket.
-        if (sql.contains(QLatin1String("%1")))
-            sql = sql.arg(d.bind(Sql::date(date.addDays(-days[0]))), d.bind(Sql::date(date.addDays(-days[1]))),
-                          d.bind(Sql::date(date.addDays(-days[2]))));
+        // Bound one by one: the values go in the order the placeholders appear.
+        if (sql.contains(QLatin1String("%1"))) {
+            const QString first = d.bind(Sql::date(date.addDays(-days[0])));
+            const QString second = d.bind(Sql::date(date.addDays(-days[1])));
+            const QString third = d.bind(Sql::date(date.addDays(-days[2])));
+            sql = sql.arg(first, second, third);
+        }
+        const QString until = d.bind(Sql::date(date));
         SqlStatement part{QStringLiteral(" union all select m.F_client, %1 from %2 as m").arg(sql, table)
                               + countedSupplierJoin(QStringLiteral("m.F_client"))
-                              + QStringLiteral(" where (%1) and m.F_MakeDate <= %2").arg(flags, d.bind(Sql::date(date)))
+                              + QStringLiteral(" where (%1) and m.F_MakeDate <= %2").arg(flags, until)
                               + countedSupplierCondition(),
                           {}};
         d.contains(QStringLiteral("m.F_client"), supplier);
@@ -198,6 +205,9 @@ TfrmFkAgingFx::TfrmFkAgingFx(QWidget *parent)
     : ReportWindowBase(descriptor(), parent), m_pages(new QTabWidget(this)),
       m_chart(new ReportChart(*descriptor().chart, this))
 {
+    for (const QString &name : kLimitNames)
+        if (auto *edit = qobject_cast<QLineEdit *>(filterControl(name)))
+            edit->setValidator(new QIntValidator(0, 99999, edit));
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->setDocumentMode(true);
     m_chart->setObjectName(QStringLiteral("Chart1"));

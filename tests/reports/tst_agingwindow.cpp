@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTabWidget>
@@ -128,7 +129,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("limits");
         QTest::newRow("not ascending") << QStringList{"30", "30", "90"};
-        QTest::newRow("not a number") << QStringList{"30", "sixty", "90"};
         QTest::newRow("negative") << QStringList{"-5", "60", "90"};
     }
     void invalidLimits()
@@ -151,6 +151,28 @@ private slots:
         QVERIFY(!w.tbQueryClick());
         QVERIFY(!messages.shown().isEmpty());
         QCOMPARE(result(w), before);
+    }
+
+    // The limit boxes take digits only; a box left empty counts with its usual limit.
+    void limitBoxesTakeDigits()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error, "aging.sql"), qPrintable(error));
+        TfrmFkAgingFx w;
+        w.show();
+        w.setFilterValue("dtpToDate", QDate(2024, 6, 30));
+        w.setFilterValue("cbeClient", QString("账龄"));
+        auto *edit = qobject_cast<QLineEdit *>(w.filterControl("edtDays2"));
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, "6x-0");
+        QCOMPARE(edit->text(), QString("60"));
+        edit->clear();
+        QTest::keyClicks(edit, "sixty");
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(w.tbQueryClick());
+        QCOMPARE(result(w).value("账龄甲"), Buckets({1900, 400, 600, 800, 100}));
     }
 
     // purchase-report --format png draws the bars of the buckets.
