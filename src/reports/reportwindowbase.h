@@ -16,6 +16,7 @@ class GridResultModel;
 class QGridLayout;
 class QGroupBox;
 class QProgressBar;
+class QTabWidget;
 
 // The report windows (queries, statistics and analyses): a toolbar ("查询", navigation, "打印",
 // "设置", "输出"/"导出", "退出"), a filter panel, one read-only result grid with footer sums and a
@@ -127,6 +128,10 @@ protected:
     }
     // The input of a run; a window may adjust it.
     virtual ReportInput input() const;
+
+    // Puts the grid and `picture` on two tab pages in the grid's place: "PageControl1" with
+    // "数据显示表格" (TabSheet1) and "数据分析图" (TabSheet2).
+    QTabWidget *putGridAndPictureOnPages(QWidget *picture);
 
     void firstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

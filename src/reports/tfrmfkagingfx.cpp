@@ -10,7 +10,6 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -202,28 +201,13 @@ ReportDescriptor make()
 } // namespace
 
 TfrmFkAgingFx::TfrmFkAgingFx(QWidget *parent)
-    : ReportWindowBase(descriptor(), parent), m_pages(new QTabWidget(this)),
-      m_chart(new ReportChart(*descriptor().chart, this))
+    : ReportWindowBase(descriptor(), parent), m_chart(new ReportChart(*descriptor().chart, this))
 {
+    m_chart->setObjectName(QStringLiteral("Chart1"));
+    m_pages = putGridAndPictureOnPages(m_chart);
     for (const QString &name : kLimitNames)
         if (auto *edit = qobject_cast<QLineEdit *>(filterControl(name)))
             edit->setValidator(new QIntValidator(0, 99999, edit));
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->setDocumentMode(true);
-    m_chart->setObjectName(QStringLiteral("Chart1"));
-    delete contentLayout()->replaceWidget(grid(), m_pages);
-    auto *table = new QWidget(m_pages);
-    table->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tableLayout = new QVBoxLayout(table);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(grid());
-    auto *picture = new QWidget(m_pages);
-    picture->setObjectName(QStringLiteral("TabSheet2"));
-    auto *pictureLayout = new QVBoxLayout(picture);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(m_chart);
-    m_pages->addTab(table, QStringLiteral("数据显示表格"));
-    m_pages->addTab(picture, QStringLiteral("数据分析图"));
     connect(this, &ReportWindowBase::resultLoaded, this, [this] {
         descriptor().adjustGrid(*grid(), filterValues());
         m_chart->showRows(*model());

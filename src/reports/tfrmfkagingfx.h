@@ -26,6 +26,6 @@ protected:
     void firstShow() override;
 
 private:
-    QTabWidget *m_pages;
     ReportChart *m_chart;
+    QTabWidget *m_pages = nullptr;
 };
