@@ -59,7 +59,8 @@ class QTabWidget;
 // (override memoCaption() and react to the radio group through filterControl()), a client-side
 // filter of the open result, a chart beside the grid (describe it in the descriptor's chart -
 // lines, points or bars over a date or category axis - put a ReportChart of it into the
-// window's layout and fill it from the resultLoaded() signal; purchase-report --format png
+// window's layout (or beside the grid on two tab pages with putGridAndPictureOnPages()) and
+// fill it from the resultLoaded() signal; purchase-report --format png
 // draws the same description). Statistics windows list their scratch-table statements as steps:
 // the runner shows ProgressBar1 and the wait cursor while they run, in one transaction, and a
 // failing step shows the database's message and leaves the window as it was. The four windows
