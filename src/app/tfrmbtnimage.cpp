@@ -37,7 +37,7 @@ const QList<PageDef> &pageDefs()
           {"采购出库统计", CommandButton::Small, {403, 404, 405, 406}},
           {"应付帐款统计", CommandButton::Small, {409, 410}},
           {"采购开票统计", CommandButton::Small, {407, 408}}}},
-        {5, "tsAnalysis", "采购分析", {{nullptr, CommandButton::Large, {501, 502, 503, 504}}}},
+        {5, "tsAnalysis", "采购分析", {{nullptr, CommandButton::Large, {501, 502, 503, 504, 505}}}},
         {2, "tsBasic", "基本资料", {{nullptr, CommandButton::Large, {201, 202, 203, 205, 204}}}},
         {1, "tsSystem", "系统管理", {{nullptr, CommandButton::Large, {101, 102, 103, 107, 106, 105, 104, 110}}}},
     };

@@ -120,7 +120,7 @@ void TFrmMain::buildMenus()
     addCommandEntries(groupMenu(2, QStringLiteral("基本资料")), {201, 202, 203, 0, 205, 204});
     addCommandEntries(groupMenu(3, QStringLiteral("业务管理")), {301, 302, 303, 304, 305, 0, 306, 307, 308, 309});
     addCommandEntries(groupMenu(4, QStringLiteral("报表中心")), {401, 402, 411, 0, 403, 404, 405, 406, 407, 408, 409, 410});
-    addCommandEntries(groupMenu(5, QStringLiteral("采购分析")), {501, 502, 503, 504});
+    addCommandEntries(groupMenu(5, QStringLiteral("采购分析")), {501, 502, 503, 504, 505});
 
     m_windowMenu = bar->addMenu(QStringLiteral("窗体"));
     m_windowMenu->setObjectName(QStringLiteral("vWindows"));

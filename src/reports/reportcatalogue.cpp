@@ -8,6 +8,7 @@
 #include "tfrmfkcaigoucx.h"
 #include "tfrmfkcaigoudetailtj.h"
 #include "tfrmfkcaigoutotaltj.h"
+#include "tfrmfkagingfx.h"
 #include "tfrmfkchangedetailfx.h"
 #include "tfrmfkchangetotalfx.h"
 #include "tfrmgyscaigoudetailtj.h"
@@ -43,6 +44,7 @@ const QList<const ReportDescriptor *> &all()
         &TfrmFKcaigouDetailTJ::descriptor(),
         &TfrmFkChangeTotalFx::descriptor(),
         &TfrmFkChangeDetailFx::descriptor(),
+        &TfrmFkAgingFx::descriptor(),
         &TfrmCaigouPriceFx::descriptor(),
         &TfrmCaigouGoodFx::descriptor(),
         &TfrmOperLogCX::descriptor(),

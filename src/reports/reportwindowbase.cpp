@@ -40,7 +40,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -411,6 +413,27 @@ void ReportWindowBase::setFilterValues(const FilterValues &values)
 ReportInput ReportWindowBase::input() const
 {
     return ReportInput{m_report, filterValues(), DepotFilter::fromSession()};
+}
+
+QTabWidget *ReportWindowBase::putGridAndPictureOnPages(QWidget *picture)
+{
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->setDocumentMode(true); // flat tab buttons
+    delete contentLayout()->replaceWidget(m_grid, pages);
+    auto *table = new QWidget(pages);
+    table->setObjectName(QStringLiteral("TabSheet1"));
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_grid);
+    auto *sheet = new QWidget(pages);
+    sheet->setObjectName(QStringLiteral("TabSheet2"));
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->addWidget(picture);
+    pages->addTab(table, QStringLiteral("数据显示表格"));
+    pages->addTab(sheet, QStringLiteral("数据分析图"));
+    return pages;
 }
 
 QString ReportWindowBase::periodCaption() const

@@ -16,6 +16,7 @@ class GridResultModel;
 class QGridLayout;
 class QGroupBox;
 class QProgressBar;
+class QTabWidget;
 
 // The report windows (queries, statistics and analyses): a toolbar ("查询", navigation, "打印",
 // "设置", "输出"/"导出", "退出"), a filter panel, one read-only result grid with footer sums and a
@@ -58,7 +59,8 @@ class QProgressBar;
 // (override memoCaption() and react to the radio group through filterControl()), a client-side
 // filter of the open result, a chart beside the grid (describe it in the descriptor's chart -
 // lines, points or bars over a date or category axis - put a ReportChart of it into the
-// window's layout and fill it from the resultLoaded() signal; purchase-report --format png
+// window's layout (or beside the grid on two tab pages with putGridAndPictureOnPages()) and
+// fill it from the resultLoaded() signal; purchase-report --format png
 // draws the same description). Statistics windows list their scratch-table statements as steps:
 // the runner shows ProgressBar1 and the wait cursor while they run, in one transaction, and a
 // failing step shows the database's message and leaves the window as it was. The four windows
@@ -127,6 +129,10 @@ protected:
     }
     // The input of a run; a window may adjust it.
     virtual ReportInput input() const;
+
+    // Puts the grid and `picture` on two tab pages in the grid's place: "PageControl1" with
+    // "数据显示表格" (TabSheet1) and "数据分析图" (TabSheet2).
+    QTabWidget *putGridAndPictureOnPages(QWidget *picture);
 
     void firstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,7 +7,6 @@
 #include "widgets/gridresultmodel.h"
 
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -71,25 +70,10 @@ ReportDescriptor make()
 } // namespace
 
 TfrmCaigouGoodFx::TfrmCaigouGoodFx(QWidget *parent)
-    : ReportWindowBase(descriptor(), parent), m_pages(new QTabWidget(this)),
-      m_chart(new ReportChart(*descriptor().chart, this))
+    : ReportWindowBase(descriptor(), parent), m_chart(new ReportChart(*descriptor().chart, this))
 {
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->setDocumentMode(true); // flat tab buttons
     m_chart->setObjectName(QStringLiteral("Chart1"));
-    delete contentLayout()->replaceWidget(grid(), m_pages);
-    auto *table = new QWidget(m_pages);
-    table->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tableLayout = new QVBoxLayout(table);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(grid());
-    auto *picture = new QWidget(m_pages);
-    picture->setObjectName(QStringLiteral("TabSheet2"));
-    auto *pictureLayout = new QVBoxLayout(picture);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(m_chart);
-    m_pages->addTab(table, QStringLiteral("数据显示表格"));
-    m_pages->addTab(picture, QStringLiteral("数据分析图"));
+    m_pages = putGridAndPictureOnPages(m_chart);
     // The chart follows every result (an empty result empties it).
     connect(this, &ReportWindowBase::resultLoaded, this, [this] { m_chart->showRows(*model()); });
 }

@@ -19,6 +19,6 @@ public:
     QTabWidget *pages() const { return m_pages; }
 
 private:
-    QTabWidget *m_pages;
     ReportChart *m_chart;
+    QTabWidget *m_pages = nullptr;
 };
