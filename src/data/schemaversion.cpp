@@ -40,28 +40,37 @@ bool addSchemaOf(QSqlDatabase &db, int version, QString *error)
 // 1: the version number itself.
 bool addVersionTable(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 1, error); }
 
-// 3: the change log, and the right to query it for the roles that hold every right.
-bool addChangeLog(QSqlDatabase &db, QString *error)
+// The right to a command added after the first version, for the roles that hold every right
+// (a new database gets it from the catalogue).
+bool addRight(QSqlDatabase &db, const QString &code, QString *error)
 {
-    const QString code = QStringLiteral("111");
     const LimitEntry *limit = findLimit(code);
     Q_ASSERT(limit);
-    return addSchemaOf(db, 3, error)
-        && run(db,
+    return run(db,
                QStringLiteral("INSERT INTO Limits (F_Code, F_Name, F_Flag) SELECT :c, :n, 1 WHERE NOT EXISTS "
                               "(SELECT 1 FROM Limits WHERE F_Code = :c2)"),
                {{QStringLiteral("c"), code}, {QStringLiteral("n"), QString::fromUtf8(limit->caption)}, {QStringLiteral("c2"), code}},
                error);
 }
 
+// 3: the change log, and the right to query it.
+bool addChangeLog(QSqlDatabase &db, QString *error)
+{
+    return addSchemaOf(db, 3, error) && addRight(db, QStringLiteral("111"), error);
+}
+
 // 4: the covering indexes that serve the price history of a goods.
 bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 4, error); }
+
+// 5: the right to the payables aging analysis.
+bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("505"), error); }
 
 const QList<Step> kSteps{
     {1, "版本号表", addVersionTable},
     {2, "拼音检索键", PinyinIndex::upgradeStep},
     {3, "操作日志", addChangeLog},
     {4, "价格历史索引", addPriceHistoryIndexes},
+    {5, "账龄分析权限", addAgingRight},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

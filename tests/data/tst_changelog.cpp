@@ -22,12 +22,14 @@ private slots:
         QVERIFY2(t.ok(), qPrintable(t.error()));
         QString error;
         QVERIFY2(t.runStatements({"insert into t_goods (F_Code, F_Name, F_EnterPrice, F_Flag) values ('G1', '螺丝', 5, 0)",
-                                  "delete from Limits where F_Code = '111'"},
+                                  "delete from Limits where F_Code in ('111', '505')"},
                                  &error),
                  qPrintable(error));
         QVERIFY2(t.openDataModule(), qPrintable(t.error()));
         TdmData &dm = t.dm();
         QCOMPARE(dm.QueryString("select F_Name from Limits where F_Code = '111'"), QString("操作日志查询"));
+        // A right added by a later step comes too.
+        QCOMPARE(dm.QueryInt("select count(*) from Limits where F_Code = '505'"), 1);
         QCOMPARE(dm.QueryInt("select count(*) from t_goods"), 1);
         ChangeLogEntry e("t_goods", "货品资料管理", "G1", ChangeLogEntry::Action::Edit);
         e.addChange("F_EnterPrice", 5.0, 6.0);
