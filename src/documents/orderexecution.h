@@ -12,7 +12,8 @@ class TdmData;
 // ordered, received by receipt lines that name the order in F_JHcode, returned by return lines
 // that name it, and still outstanding (ordered - received + returned). The figures are
 // computed by set-based statements into the connection's scratch table tempDdGood, one summed
-// row (F_flag 1) per key; no audit state counts and no depot restriction applies.
+// row (F_flag 1) per key; no audit state counts and no depot restriction applies. F_lineID is
+// the first (lowest F_ID) of the order lines counted for the row, null when none counts.
 //
 //   OrderExecution::Scope s = OrderExecution::supplierScope(supplier);
 //   OrderExecution::build(dm, s);                     // throws DbError

@@ -23,13 +23,18 @@ const QSet<QString> kBuildFilters{QStringLiteral("cbeClient"), QStringLiteral("c
 // The filters of the final select, on the order header m.
 const QSet<QString> kSelectFilters{QStringLiteral("dtpFromDate"), QStringLiteral("dtpToDate"), QStringLiteral("rgSH")};
 
-// The first order line of the order and goods of a tempDdGood row d: its price, description
-// and header stand for the order's goods (an order naming a goods twice still gives one row).
-const QString kOrderLine = QStringLiteral("(select min(x.F_ID) from ddDepotD x where x.F_Code = %1.F_OLDcode and x.F_GoodCode = %1.F_code)");
+// The filters on the lines d themselves: with one of them set, the lines counted for a row
+// need not include the order's first line of the goods.
+const QSet<QString> kLineFilters{QStringLiteral("cbeGoodCode"), QStringLiteral("edtGoodName"), QStringLiteral("cbeType")};
 
-const QString kFrom = QStringLiteral("from (tempDdGood d left join ddDepotD md on md.F_ID = %1)"
-                                     " left join ddDepotM m on md.F_Code = m.F_Code where (1=1)")
-                          .arg(kOrderLine.arg(QStringLiteral("d")));
+// The first order line of the order and goods of a tempDdGood row: its price, description
+// and header stand for the order's goods (an order naming a goods twice still gives one row).
+const QString kOrderLine = QStringLiteral("(select min(x.F_ID) from ddDepotD x where x.F_Code = tempDdGood.F_OLDcode"
+                                          " and x.F_GoodCode = tempDdGood.F_code)");
+
+// tempDdGood d with that order line md (kept in F_lineID) and its order m.
+const QString kFrom = QStringLiteral("from (tempDdGood d left join ddDepotD md on md.F_ID = d.F_lineID)"
+                                     " left join ddDepotM m on md.F_Code = m.F_Code where (1=1)");
 
 void applySome(const ReportInput &in, const QSet<QString> &names, ReportSqlBuilder &b)
 {
@@ -147,11 +152,21 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     const QStringList labels{QStringLiteral("清空"), QStringLiteral("汇总")};
     for (qsizetype i = 0; i < build.size(); ++i)
         steps << ReportStep::sql(build.at(i), labels.value(i));
-    // The order's price for the goods (price times discount of its first line), then the
-    // four quantities at that price.
+    // F_lineID, the first of the order lines counted, is the order's first line of the goods
+    // unless a filter on the lines left some out; it is looked up where that may be so, where
+    // no order line counted (deliveries only) and where the goods code is empty (no line
+    // matches it).
+    ReportSqlBuilder lineFilters;
+    applySome(in, kLineFilters, lineFilters);
+    steps << ReportStep::sql({QStringLiteral("update tempDdGood set F_lineID = %1%2")
+                                  .arg(kOrderLine, lineFilters.isEmpty() ? QStringLiteral(" where F_lineID is null or F_code is null")
+                                                                         : QString()),
+                              {}},
+                             QStringLiteral("订单行"));
+    // The order's price for the goods (price times discount of that line), then the four
+    // quantities at that price.
     steps << ReportStep::sql({QStringLiteral("update tempDdGood set F_price = (select o.F_Price * o.F_Rate from ddDepotD o"
-                                             " where o.F_ID = %1)")
-                                  .arg(kOrderLine.arg(QStringLiteral("tempDdGood"))),
+                                             " where o.F_ID = tempDdGood.F_lineID)"),
                               {}},
                              QStringLiteral("单价"))
           << ReportStep::sql({QStringLiteral("update tempDdGood set F_yinWg2 = F_price * F_yinWg, F_yiwg2 = F_price * F_yiWg,"

@@ -356,6 +356,25 @@ private slots:
         run("TFrmCaigouDdDetailTj", {{"CheckBox1", true}, {"dtpFromDate", QDate(2024, 1, 1)}}, fromJanuary);
         QCOMPARE(fromJanuary.rowCount(), 7);
         QCOMPARE(fromJanuary.value(0, "F_JHcode").toString(), QString("CDD20240225001"));
+
+        // A goods name that only a later line of the order carries: that line's quantity
+        // counts, the row is still described and priced by the order's first line of the goods.
+        db.dm().exec("insert into ddDepotD (F_Code, F_GoodCode, F_GoodName, F_Type, F_Spec, F_Unit, F_Amount, F_Price,"
+                     " F_Rate, F_TotalPrice) values ('CDD20240503001', 'G003', '特价布', '纺织', '1.5m', '匹', 1, 8, 1, 8)");
+        for (const QString &name : {QStringLiteral("特价"), QString()}) {
+            GridResultModel named;
+            run("TFrmCaigouDdDetailTj", {{"CheckBox1", true}, {"edtGoodName", name}}, named);
+            int row = -1;
+            for (int r = 0; r < named.rowCount(); ++r)
+                if (named.value(r, "F_JHcode").toString() == "CDD20240503001")
+                    row = r;
+            QVERIFY(row >= 0);
+            QCOMPARE(named.rowCount(), name.isEmpty() ? 8 : 1);
+            QCOMPARE(named.value(row, "F_yinWG").toDouble(), name.isEmpty() ? 3.4 : 1.0);
+            QCOMPARE(named.value(row, "F_name").toString(), QString("棉布_100%"));
+            QCOMPARE(named.value(row, "F_price").toDouble(), 10.0);
+            QCOMPARE(named.value(row, "F_yinWG2").toDouble(), name.isEmpty() ? 34.0 : 10.0);
+        }
     }
 
     // Two clients running the same statistics at once with different filters each select the
