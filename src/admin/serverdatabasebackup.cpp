@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -173,10 +174,23 @@ bool ServerDatabaseBackup::restore(const QString &file, QString *error)
     for (const Schema::Table &t : Schema::tables())
         if (!t.scratch && !listsTable(QString::fromUtf8(list), QLatin1String(t.name)))
             later << QLatin1String(t.name);
+    // The extensions stay as they are: dropping them with --clean would fail on the tables the
+    // backup does not hold (they use the extension's types), and the database has them already.
+    QTemporaryFile useList;
+    if (!useList.open()) {
+        *error = QStringLiteral("无法建立临时文件：%1").arg(useList.errorString());
+        return false;
+    }
+    const QRegularExpression extension(QStringLiteral("\\bEXTENSION\\b"));
+    for (const QByteArray &line : list.split('\n'))
+        if (!extension.match(QString::fromUtf8(line)).hasMatch())
+            useList.write(line + '\n');
+    useList.flush();
     m_dm.close();
     QStringList args = connectionArgs();
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
-         << QStringLiteral("--no-owner") << (QStringLiteral("--dbname=") + m_dm.settings().database) << file;
+         << QStringLiteral("--no-owner") << (QStringLiteral("--use-list=") + useList.fileName())
+         << (QStringLiteral("--dbname=") + m_dm.settings().database) << file;
     bool restored = run(QStringLiteral("pg_restore"), args, error);
     if (restored && !later.isEmpty()) {
         QStringList drop = connectionArgs();

@@ -2,6 +2,7 @@
 
 #include "admin/backupfile.h"
 #include "data/demodata.h"
+#include "data/schema.h"
 #include "data/tdmdata.h"
 
 #include <QDate>
@@ -13,7 +14,11 @@ namespace BackupFixture {
 QMap<QString, QStringList> dumpTables(TdmData &dm)
 {
     QMap<QString, QStringList> out;
-    for (const QString &table : BackupFile::tableNames()) {
+    // Every permanent table of the program's schema, those added by later versions too.
+    for (const Schema::Table &t : Schema::tables()) {
+        if (t.scratch)
+            continue;
+        const QString table = QLatin1String(t.name);
         QSqlQuery q(dm.db());
         QStringList rows;
         if (!q.exec(QStringLiteral("select * from %1 order by F_ID").arg(table))) {
