@@ -294,7 +294,14 @@ void ReportChart::ensureBuilt() const
     if (!m_chart->dirty)
         return;
     m_chart->dirty = false;
-    build(m_chart->view->chart(), m_spec, m_data, [this](int s, int p, bool state) { showTip(s, p, state); });
+    // A fresh chart each time: axes removed from a chart that was already laid out stay drawn
+    // over the new ones.
+    auto *chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    build(chart, m_spec, m_data, [this](int s, int p, bool state) { showTip(s, p, state); });
+    QChart *old = m_chart->view->chart();
+    m_chart->view->setChart(chart); // the view owns the new chart and gives the old one up
+    delete old;
 }
 
 void ReportChart::showEvent(QShowEvent *event)
