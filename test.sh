@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh test
 
 pgdir=$(mktemp -d /tmp/pmtest-pg.XXXXXX)
 chmod 755 "$pgdir"
@@ -14,5 +14,5 @@ eval "$(./scripts/pgtest.sh start "$pgdir")"
 export PM_REQUIRE_PG=1 QT_QPA_PLATFORM=offscreen
 echo "PostgreSQL test server on 127.0.0.1:$PM_PGPORT"
 
-cd "$root/build"
+cd "$root/build-test"
 ctest --output-on-failure -j "${JOBS:-2}" --timeout 600

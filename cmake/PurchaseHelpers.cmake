@@ -10,6 +10,12 @@ else()
 endif()
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${PM_INSTALL_LIBDIR}")
 
+# The layers of src/, lowest first. A library links and includes only layers before it; layers
+# on one level (widgets and reporting; reports and admin) stay apart. scripts/check-layers.sh
+# reads this list (PM_LAYER_LEVELS gives each layer its level).
+set(PM_LAYERS platform data widgets reporting forms masterdata documents reports admin app)
+set(PM_LAYER_LEVELS platform=0 data=1 widgets=2 reporting=2 forms=3 masterdata=4 documents=5 reports=6 admin=6 app=7)
+
 # pm_library(<name> [DEPS <targets>...])
 # A shared library made of every .cpp/.h in the calling folder. Shared rather than static: the
 # program, its tools and some fifty test programs link the same layers, and one copy of each
@@ -23,10 +29,67 @@ function(pm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   # Installed beside each other: a layer finds the layers it links in its own folder.
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  if(PM_PCH)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
-  endif()
 endfunction()
+
+# pm_extra_program(<target>...)
+# A program that is not part of the default build (screenshots, renderers for looking at
+# output); the target "bench" builds it with the benchmarks, so test.sh keeps it compiling.
+function(pm_extra_program)
+  foreach(t IN LISTS ARGN)
+    set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    set_property(GLOBAL APPEND PROPERTY PM_EXTRA_PROGRAMS ${t})
+  endforeach()
+endfunction()
+
+# pm_reuse_pch_everywhere()
+# One precompiled header (cmake/pch.h) made once in pm_pch, a target without an _EXPORTS
+# define, and reused by every library, program and test that compiles C++. Called at the end of
+# the top-level CMakeLists.txt, when every target is known.
+function(pm_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    pm_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+function(pm_reuse_pch_everywhere)
+  if(NOT PM_PCH)
+    return()
+  endif()
+  pm_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(t STREQUAL "pm_pch" OR NOT type MATCHES "EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY")
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM pm_pch)
+  endforeach()
+endfunction()
+
+# The target every other one takes its precompiled header from.
+if(PM_PCH)
+  # Qt's headers and its common defines, but none of the per-module QT_<MODULE>_LIB defines:
+  # GCC refuses a precompiled header made with a define the using file lacks.
+  add_library(pm_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(pm_pch PRIVATE Qt6::Platform)
+  foreach(module Core Gui Widgets Sql)
+    target_include_directories(pm_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(pm_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  # ccache hashes the checksum file beside the header (CCACHE_PCH_EXTSUM) instead of the
+  # header itself, whose bytes differ from build to build: a checksum of what the header is
+  # made of lets a clean build, or another checkout, reuse the cache.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" pm_config)
+  set(pm_pch_inputs "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${Qt6_VERSION} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pm_config}}")
+  get_target_property(pm_pch_dir pm_pch BINARY_DIR)
+  add_custom_command(TARGET pm_pch POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DHEADER=${CMAKE_SOURCE_DIR}/cmake/pch.h "-DINPUTS=${pm_pch_inputs}"
+            -DOUTPUT=${pm_pch_dir}/CMakeFiles/pm_pch.dir/cmake_pch.hxx.gch.sum
+            -P ${CMAKE_SOURCE_DIR}/cmake/PchChecksum.cmake
+    VERBATIM)
+endif()
 
 # pm_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <labels>...] [TIMEOUT <s>])
 # A Qt Test executable registered with CTest, run offscreen from the bin/ folder.

@@ -1,4 +1,5 @@
-// Precompiled per library: the Qt headers nearly every source file of the program includes.
+// Precompiled once (target pm_pch) and reused by every target: the Qt headers nearly every
+// source file of the program includes.
 #pragma once
 #ifdef __cplusplus
 #include <QDate>
@@ -12,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#if __has_include(<QWidget>)
 #include <QWidget>
+#endif
 #include <functional>
 #include <memory>
 #endif

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
       libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libqt6opengl6-dev libgl-dev libsqlite3-dev libsodium-dev
       libfreexl-dev libxlsxwriter-dev libminizip-dev libicu-dev fonts-noto-cjk postgresql postgresql-client xvfb xauth
-      ninja-build ccache qt6-translations-l10n adwaita-icon-theme
+      ninja-build ccache mold qt6-translations-l10n adwaita-icon-theme
       poppler-utils openbox
       dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 missing=()

@@ -6,13 +6,13 @@
 # Not part of the test run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${1:-build}
+BUILD_DIR=${1:-build-test}
 OUT=${2:-/tmp/purchase-screens}
 for tool in xvfb-run openbox; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh needs $tool (scripts/install-deps.sh)"; exit 1; }
 done
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
+  ./scripts/build.sh test >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target shell_screenshot qr_templates -j2 >/dev/null
 rm -rf "$OUT"
