@@ -13,12 +13,13 @@ set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
 
 # ccache, when installed, with the settings it needs to cache compiles that use the
 # precompiled header (hashed by its checksum file, see pm_pch); paths below the source folder
-# are hashed relative to it, so a clean build and another checkout share the cache.
+# are hashed relative to it and the build folder is left out of the hash, so a clean build and
+# another checkout share the cache (their debug information names the folder that made it).
 find_program(PM_CCACHE ccache)
 if(PM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT PM_FUZZ)
   set(launcher ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_PCH_EXTSUM=1 CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${PM_CCACHE})
+      CCACHE_PCH_EXTSUM=1 CCACHE_NOHASHDIR=1 CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${PM_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()

@@ -114,6 +114,21 @@ bool writeThroughFile(const QString &output, const QString &suffix, QString *err
 
 } // namespace
 
+bool setFilters(Request *request, const QStringList &assignments, QString *error)
+{
+    request->values = FilterValues::defaults(request->report->filters);
+    for (const QString &assignment : assignments) {
+        const int eq = assignment.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            *error = QStringLiteral("--filter wants NAME=VALUE, not \"%1\"").arg(assignment);
+            return false;
+        }
+        if (!request->values.setFromText(request->report->filters, assignment.left(eq), assignment.mid(eq + 1), error))
+            return false;
+    }
+    return true;
+}
+
 bool parseFormat(const QString &text, Format *format)
 {
     const QString t = text.trimmed().toLower();

@@ -25,6 +25,10 @@ struct Request {
     bool raw = false;        // field names and stored values instead of the grid's texts
 };
 
+// Sets filter values from "NAME=VALUE" texts, as the command line gives them, over the
+// report's defaults; false with the reason (unknown filter, a value of the wrong kind).
+bool setFilters(Request *request, const QStringList &assignments, QString *error);
+
 // Parses "csv", "xlsx", "xls", "pdf", "png"; false for anything else.
 bool parseFormat(const QString &text, Format *format);
 

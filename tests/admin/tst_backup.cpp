@@ -1,4 +1,5 @@
 #include "backupfixture.h"
+#include "support/testpasswords.h"
 #include "support/testdatabase.h"
 #include "app/shellfixture.h"
 
@@ -85,7 +86,7 @@ private slots:
         REQUIRE_TEST_DB(t);
         QString why;
         QVERIFY2(fillDemo(t.dm(), &why), qPrintable(why));
-        QVERIFY(t.dm().ExecCommand("update OperList set F_PassWord = :p where F_Code = '000'", {{"p", Password::hash(kAdminPassword)}}));
+        QVERIFY(t.dm().ExecCommand("update OperList set F_PassWord = :p where F_Code = '000'", {{"p", TestPasswords::cheapHash(kAdminPassword)}}));
         QTemporaryDir backups;
         const QString folder = backups.filePath("bak/daily");
         setBackupFolder(t.dm(), folder);

@@ -1,4 +1,5 @@
 #include "support/testdatabase.h"
+#include "support/widgetdriver.h"
 #include "app/shellfixture.h"
 
 #include "admin/operatorstore.h"
@@ -25,14 +26,7 @@ using namespace ShellFixture;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+using WidgetDriver::child;
 
 void setText(QWidget *w, const char *name, const QString &text) { child<QLineEdit>(w, name)->setText(text); }
 void save(QWidget *w) { child<QPushButton>(w, "BitBtn1")->click(); }

@@ -1,4 +1,5 @@
 #include "shellfixture.h"
+#include "support/testpasswords.h"
 
 #include "app/operatorprofile.h"
 #include "app/tfrmmain.h"
@@ -28,7 +29,7 @@ bool addOperator(TdmData &dm, const Operator &op)
                        "values (:code,:name,:pass,:part,:flag,1,0,1,0,1,0,1,0,:price,:ck,:depot)"),
         {{QStringLiteral("code"), op.code},
          {QStringLiteral("name"), op.name},
-         {QStringLiteral("pass"), Password::hash(op.password)},
+         {QStringLiteral("pass"), TestPasswords::cheapHash(op.password)},
          {QStringLiteral("part"), op.part},
          {QStringLiteral("flag"), op.disabled ? 1 : 0},
          {QStringLiteral("price"), op.price ? 1 : 0},

@@ -107,14 +107,6 @@ void typeCell(DataGrid *grid, const QString &text, bool pressEnter)
         QTest::keyClick(cellEditor(grid) ? static_cast<QWidget *>(cellEditor(grid)) : grid, Qt::Key_Return);
 }
 
-void click(QWidget *window, const char *name)
-{
-    auto *b = window->findChild<QAbstractButton *>(QLatin1String(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isEnabled(), name);
-    b->click();
-}
-
 QString pdfText(const QString &file)
 {
     QProcess p;

@@ -3,6 +3,8 @@
 // Helpers of the receipt window tests: the session of a logged-in operator, a few goods,
 // suppliers and depots, and typing into the line grid as a clerk does.
 
+#include "support/widgetdriver.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,8 @@ QLineEdit *cellEditor(DataGrid *grid);
 // presses Enter in it.
 void typeCell(DataGrid *grid, const QString &text, bool pressEnter = true);
 
-// Clicks the tool button with this object name in the window.
-void click(QWidget *window, const char *name);
+// Clicks the enabled button with this object name in the window.
+using WidgetDriver::click;
 
 // The text of a PDF (pages separated by form feeds) without the spaces pdftotext puts between
 // wide characters; empty when pdftotext failed.

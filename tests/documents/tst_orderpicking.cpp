@@ -43,11 +43,7 @@ template <class W>
 std::unique_ptr<W> newDocument(const QString &supplier)
 {
     auto w = std::make_unique<W>();
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        qWarning("window not exposed");
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    if (!WidgetDriver::showActive(w.get()))
         qWarning("window not active");
     click(w.get(), "tbNew");
     w->template findChild<QLineEdit *>("cbeClient")->setText(supplier);

@@ -3,6 +3,7 @@
 // rows in ddDepotM, ddDepotD, depotM and depotD checked afterwards.
 
 #include "receiptfixture.h"
+#include "support/widgetdriver.h"
 #include "support/testdatabase.h"
 
 #include "data/session.h"
@@ -31,11 +32,7 @@ using Mode = DocumentWindowBase::Mode;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using WidgetDriver::child;
 
 // A frame with the MDI area and the commands the order window asks about.
 struct MainFrame {

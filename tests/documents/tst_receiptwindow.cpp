@@ -2,6 +2,7 @@
 // the messages; the rows in depotM and depotD checked afterwards.
 
 #include "receiptfixture.h"
+#include "support/widgetdriver.h"
 #include "savereceipt.h"
 #include "support/testdatabase.h"
 
@@ -42,11 +43,7 @@ std::unique_ptr<TFrmInCaiGouDeptGl> openWindow()
     return w;
 }
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using WidgetDriver::child;
 
 // Enters the lines (goods code, quantity) by keyboard: code, Enter, quantity, Enter.
 void enterLines(TFrmInCaiGouDeptGl *w, const QList<std::pair<QString, QString>> &lines)

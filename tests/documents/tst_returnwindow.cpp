@@ -3,6 +3,7 @@
 // before "删行", and "采购退票" and "采购退款" with their checks.
 
 #include "receiptfixture.h"
+#include "support/widgetdriver.h"
 #include "support/testdatabase.h"
 
 #include "data/session.h"
@@ -31,11 +32,7 @@ using Mode = DocumentWindowBase::Mode;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using WidgetDriver::child;
 
 std::unique_ptr<TFrmOutCaigouDeptGl> openWindow()
 {

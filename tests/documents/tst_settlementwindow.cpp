@@ -5,6 +5,7 @@
 // buttons that start them prefilled.
 
 #include "receiptfixture.h"
+#include "support/widgetdriver.h"
 #include "support/testdatabase.h"
 
 #include "data/session.h"
@@ -41,14 +42,7 @@ using Mode = DocumentWindowBase::Mode;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+using WidgetDriver::child;
 
 // A frame with the MDI area and the commands of the document windows.
 struct MainFrame {

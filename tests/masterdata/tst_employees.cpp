@@ -1,4 +1,5 @@
 #include "suppliergoodsfixture.h"
+#include "support/widgetdriver.h"
 #include "support/testdatabase.h"
 
 #include "data/session.h"
@@ -53,20 +54,9 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, const char *
     return file;
 }
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w ? w->findChild<T *>(QLatin1String(name)) : nullptr;
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+using WidgetDriver::child;
 
-void setText(QWidget *w, const char *name, const QString &text)
-{
-    if (auto *e = child<QLineEdit>(w, name))
-        e->setText(text);
-}
+using WidgetDriver::setText;
 
 void setCombo(QWidget *w, const char *name, const QString &text)
 {

@@ -1,4 +1,5 @@
 #include "suppliergoodsfixture.h"
+#include "support/widgetdriver.h"
 #include "support/testdatabase.h"
 
 #include "data/session.h"
@@ -29,26 +30,11 @@ using namespace SupplierGoodsFixture;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w ? w->findChild<T *>(QLatin1String(name)) : nullptr;
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+using WidgetDriver::child;
 
-void click(QWidget *w, const char *name)
-{
-    if (auto *b = child<QAbstractButton>(w, name))
-        b->click();
-}
+using WidgetDriver::click;
 
-void setText(QWidget *w, const char *name, const QString &text)
-{
-    if (auto *e = child<QLineEdit>(w, name))
-        e->setText(text);
-}
+using WidgetDriver::setText;
 
 QStringList column(TfrmCltMan &list, const QString &field)
 {

@@ -1,4 +1,5 @@
 #include "reportfixtures.h"
+#include "support/widgetdriver.h"
 
 #include "platform/showmess.h"
 #include "reporting/reportbanditem.h"
@@ -93,9 +94,7 @@ private slots:
         ReportDesignerDialog designer(tpl, m_path);
         designer.setDataSources({{"frxDM", demoMaster()}, {"frxDD", demoDetail()}});
         designer.resize(1600, 1000);
-        designer.show();
-        designer.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QVERIFY(WidgetDriver::showActive(&designer));
         QVERIFY(!designer.isModified());
         QGraphicsView *view = designer.view();
 
@@ -152,9 +151,7 @@ private slots:
     {
         ReportDesignerDialog designer(demo(), m_path);
         designer.resize(1600, 1000);
-        designer.show();
-        designer.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QVERIFY(WidgetDriver::showActive(&designer));
         QUndoStack *undo = designer.undoStack();
         designer.selectObject("Note");
         auto *text = designer.findChild<QPlainTextEdit *>("edtText");
@@ -186,9 +183,7 @@ private slots:
         ReportDesignerDialog designer(empty, m_dir.filePath("frNew.xml"));
         designer.setDataSources({{"frxDM", demoMaster()}, {"frxDD", demoDetail()}});
         designer.resize(1600, 1000);
-        designer.show();
-        designer.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QVERIFY(WidgetDriver::showActive(&designer));
         {
             MessageScript messages;
             QVERIFY(designer.addObject(ReportObject::Kind::Text).isEmpty());
@@ -335,9 +330,7 @@ private slots:
     {
         ReportDesignerDialog designer(demo(), m_path);
         designer.resize(1600, 1000);
-        designer.show();
-        designer.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QVERIFY(WidgetDriver::showActive(&designer));
         ReportBandItem *master = designer.scene()->bandItem("MasterData1");
         ReportBandItem *group = designer.scene()->bandItem("GroupHeader1");
         const QPointF start = master->mapToScene(QPointF(100 * K, 4 * K));
@@ -356,9 +349,7 @@ private slots:
     {
         ReportDesignerDialog designer(demo(), m_path);
         designer.resize(1600, 1000);
-        designer.show();
-        designer.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QVERIFY(WidgetDriver::showActive(&designer));
         ReportBandItem *band = designer.scene()->bandItem("MasterData1");
         QVERIFY(band);
         // Just below the strip's lower edge, clear of the objects in it.

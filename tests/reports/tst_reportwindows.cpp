@@ -3,6 +3,7 @@
 // with the window's template, row colours and the double-click that opens the document.
 
 #include "reportfixture.h"
+#include "support/widgetdriver.h"
 
 #include "../reporting/reportfixtures.h"
 
@@ -92,11 +93,7 @@ QToolButton *button(QWidget *w, const char *name)
 // The buttons a window keeps disabled until its first query.
 const char *const kResultButtons[] = {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbset", "tbExport"};
 
-void pressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QTest::keyClick(target, key, mods);
-}
+using WidgetDriver::pressKey;
 
 void allPeriods(ReportWindowBase *w)
 {

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUuid>
 
 ConnectionSettings TestDatabase::postgresServer()
@@ -62,7 +63,94 @@ bool TestDatabase::install(const QString &backend, int schemaVersion)
     }
     o.settings = m_settings;
     o.companyName = QStringLiteral("测试公司");
+    if (backend == QLatin1String("postgres") && schemaVersion < 0 && !templateName().isEmpty())
+        return cloneTemplate(o);
     return DatabaseInstaller::install(o, &m_error);
+}
+
+QString TestDatabase::templateName()
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]{0,40}$"));
+    const QString name = qEnvironmentVariable("PM_PG_TEMPLATE");
+    return plain.match(name).hasMatch() ? name : QString();
+}
+
+// The current schema, installed once per server into the template database and copied from
+// there (a copy takes a third of an install). The server is a throwaway one (test.sh starts a
+// new one each run), so the template is never older than the program under test.
+bool TestDatabase::cloneTemplate(const DatabaseInstaller::Options &options)
+{
+    const QString name = QStringLiteral("tmpl_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(m_settings.host());
+        admin.setPort(m_settings.port);
+        admin.setUserName(m_settings.user);
+        admin.setPassword(m_settings.password);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        ok = admin.open();
+        QSqlQuery q(admin);
+        auto exec = [&](const QString &sql, const QVariantList &values = {}) {
+            if (!ok)
+                return false;
+            if (values.isEmpty()) {
+                ok = q.exec(sql);   // CREATE DATABASE cannot be prepared
+            } else {
+                q.prepare(sql);
+                for (const QVariant &v : values)
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
+            if (!ok)
+                m_error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+            return ok;
+        };
+        if (!ok)
+            m_error = admin.lastError().text();
+        // Every test process takes the same lock, so the template is made once and copied while
+        // nobody is connected to it.
+        const QString tmpl = templateName();
+        exec(QStringLiteral("SELECT pg_advisory_lock(7270001)"));
+        if (exec(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {tmpl}) && q.next()
+            && q.value(0).toInt() == 0) {
+            DatabaseInstaller::Options t = options;
+            t.settings.database = tmpl;
+            ok = DatabaseInstaller::install(t, &m_error);
+        }
+        exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(m_settings.database, tmpl));
+        QSqlQuery unlock(admin);
+        unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(7270001)"));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        return false;
+    // The one row that names this test's folder.
+    const QString backup = QDir(m_dirPath).filePath(QStringLiteral("backup"));
+    const QString conn = QStringLiteral("fix_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        db.setHostName(m_settings.host());
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        db.setDatabaseName(m_settings.database);
+        ok = db.open();
+        if (ok) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE SysInfo SET F_BakPath = ?"));
+            q.addBindValue(backup);
+            ok = q.exec();
+            if (!ok)
+                m_error = q.lastError().text();
+        } else {
+            m_error = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 bool TestDatabase::openDataModule(const SchemaVersion::Backup &backup)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connectionsettings.h"
+#include "data/databaseinstaller.h"
 #include "data/tdmdata.h"
 
 #include <QTemporaryDir>
@@ -49,6 +50,10 @@ public:
 
 private:
     bool install(const QString &backend, int schemaVersion);
+    bool cloneTemplate(const DatabaseInstaller::Options &options);
+    // PM_PG_TEMPLATE: the template database of the current schema on the test server (none:
+    // every database is installed from scratch).
+    static QString templateName();
 
     QTemporaryDir m_tmp;
     QString m_dirPath;

@@ -124,15 +124,8 @@ int main(int argc, char *argv[])
         return fail(BadArgument, QStringLiteral("unknown format \"%1\": csv, xlsx, xls, pdf or png").arg(p.value(format)));
     request.output = p.value(output);
     request.raw = p.isSet(raw);
-    request.values = FilterValues::defaults(request.report->filters);
-    for (const QString &assignment : p.values(filter)) {
-        const int eq = assignment.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            return fail(BadArgument, QStringLiteral("--filter wants NAME=VALUE, not \"%1\"").arg(assignment));
-        QString error;
-        if (!request.values.setFromText(request.report->filters, assignment.left(eq), assignment.mid(eq + 1), &error))
-            return fail(BadArgument, error);
-    }
+    if (QString error; !ReportHeadless::setFilters(&request, p.values(filter), &error))
+        return fail(BadArgument, error);
 
     // ---- the connection
     if (p.isSet(config) == p.isSet(database))
