@@ -11,8 +11,8 @@ namespace FuzzEntries {
 
 namespace {
 
-// What every reader promises: a workbook whose rows are as wide as its column names, or a
-// reason and nothing read.
+// What every reader promises: a workbook whose rows are no wider than its column names, within
+// the limits of a workbook, or a reason and nothing read.
 void checkResult(bool ok, const Workbook &book, const QString &error)
 {
     if (!ok) {
@@ -21,9 +21,11 @@ void checkResult(bool ok, const Workbook &book, const QString &error)
         return;
     }
     for (const WorkbookSheet &sheet : book.sheets) {
-        FUZZ_CHECK(sheet.columns.size() <= SheetBuilder::MaxColumns);
-        for (const QVariantList &row : sheet.rows)
-            FUZZ_CHECK(row.size() == sheet.columns.size());
+        FUZZ_CHECK(sheet.columns.size() <= WorkbookLimits::Caps().columns);
+        for (const WorkbookRow &row : sheet.rows) {
+            FUZZ_CHECK(row.width() <= sheet.columns.size());
+            FUZZ_CHECK(!row.isEmpty());
+        }
     }
 }
 

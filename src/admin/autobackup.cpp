@@ -5,6 +5,7 @@
 
 #include "data/tdmdata.h"
 #include "platform/busyjob.h"
+#include "platform/privatefile.h"
 #include "platform/showmess.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ bool ensureFolder(const QString &path, QWidget *parent, const QString &failureTe
         return true;
     if (!Confirm(QStringLiteral("当前目录") + path + QStringLiteral(" 不存在，是否创建！"), parent))
         return false;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    if (folder.isEmpty() || !PrivateFile::makeFolder(folder)) {
         ShowMess(failureText, MessError, parent);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "backupfile.h"
 
 #include "data/schema.h"
+#include "platform/privatefile.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -22,7 +23,8 @@ bool replace(const QString &part, const QString &file, QString *error)
         QFile::remove(part);
         return false;
     }
-    return true;
+    // A file filled by another program may carry the mode that program chose.
+    return PrivateFile::restrict(file, error);
 }
 
 QStringList tableNames()

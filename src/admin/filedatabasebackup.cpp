@@ -6,7 +6,9 @@
 #include "data/schema.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "platform/privatefile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,6 +19,10 @@ bool FileDatabaseBackup::copyTo(const QString &file, QString *error)
 {
     const QString part = BackupFile::partName(file);
     QFile::remove(part);
+    // Filled in place by the database: owner-only from its first byte, held while it fills.
+    PrivateFile::InUse filling(part);
+    if (!filling.create(error))
+        return false;
     try {
         m_dm.exec(SqlDialect::backupIntoFile(m_dm.backend()), {{QStringLiteral("file"), part}});
     } catch (const DbError &e) {
@@ -76,12 +82,17 @@ bool FileDatabaseBackup::restore(const QString &file, QString *error)
     const QString kept = keptCopy();
     if (!copyTo(kept, error))
         return false;
+    PrivateFile::InUse keeping(kept);
+    keeping.hold();
     if (!SqlDialect::replaceFileDatabase(m_dm.settings().sqliteFile(m_dm.baseDir()), file, error, [this](int done, int total) { return tick(done, total); })) {
         QFile::remove(kept);
         return false;
     }
     if (!m_dm.reopen(error)) {
-        *error += QStringLiteral("\n恢复前的数据库保存在：") + kept;
+        // Under a name of its own: the next start clears away what interrupted work left, not
+        // the copy this message points to.
+        const QString saved = kept + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMddHHmmss")) + QStringLiteral(".db");
+        *error += QStringLiteral("\n恢复前的数据库保存在：") + (QFile::rename(kept, saved) ? saved : kept);
         return false;
     }
     for (const QStringList &statements : {SqlDialect::databasePreamble(m_dm.backend()), SqlDialect::refreshStatistics(m_dm.backend())})

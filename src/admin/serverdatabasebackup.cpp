@@ -6,6 +6,7 @@
 #include "data/schema.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
+#include "platform/privatefile.h"
 
 #include <QCollator>
 #include <QDir>
@@ -81,6 +82,7 @@ bool ServerDatabaseBackup::run(const QString &tool, const QStringList &args, QSt
     }
     QProcess p;
     p.setProcessEnvironment(environment());
+    PrivateFile::ownerOnlyChild(p);
     if (!out)
         p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, args);
@@ -115,6 +117,10 @@ bool ServerDatabaseBackup::backup(const QString &file, QString *error)
 {
     const QString part = BackupFile::partName(file);
     QFile::remove(part);
+    // pg_dump fills the file made here (owner-only, held while it fills).
+    PrivateFile::InUse filling(part);
+    if (!filling.create(error))
+        return false;
     QStringList args = connectionArgs();
     args << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part)
          << (QStringLiteral("--dbname=") + m_dm.settings().database);

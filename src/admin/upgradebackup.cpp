@@ -4,6 +4,7 @@
 
 #include "data/sqlparams.h"
 #include "data/tdmdata.h"
+#include "platform/privatefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ QString configuredFolder(TdmData &dm)
     if (!Sql::execute(q, kBackupFolder, {}, &ignored) || !q.next())
         return {};
     const QString folder = q.value(0).toString().trimmed();
-    return !folder.isEmpty() && QDir().mkpath(folder) ? folder : QString();
+    return !folder.isEmpty() && PrivateFile::makeFolder(folder) ? folder : QString();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "tfrmoperlogin.h"
 #include "tfrmsplash.h"
 
+#include "admin/interruptedwork.h"
 #include "admin/upgradebackup.h"
 #include "data/session.h"
 #include "data/storedlayoutupgrade.h"
@@ -30,7 +31,26 @@ bool startTool(const QString &name, const QStringList &args = {})
     return QProcess::startDetached(path, args, TdmData::appDir());
 }
 
+// A program that was never set up (no Config.ini, and no database under the default name)
+// starts with the installer's first-start dialog instead of a connection failure. True once the
+// dialog made a database and wrote Config.ini; false when it was closed without one.
+bool runFirstStart(const QString &iniPath)
+{
+    const QString path = QDir(TdmData::appDir()).filePath(QStringLiteral("dbinstall"));
+    if (!QFileInfo(path).isExecutable())
+        return false;
+    return QProcess::execute(path, firstStartArguments(iniPath)) == 0;
+}
+
 } // namespace
+
+QStringList firstStartArguments(const QString &iniPath)
+{
+    QStringList args{QStringLiteral("--gui"), QStringLiteral("--first-start")};
+    if (!iniPath.isEmpty())
+        args << QStringLiteral("--config") << iniPath;
+    return args;
+}
 
 QStringList installerArguments(const QString &iniPath, const QString &error)
 {
@@ -54,13 +74,24 @@ int runProgram(TdmData &dm)
     const FileLocations where = FileLocations::current();
     // A database of an earlier version is backed up before its schema is upgraded.
     dm.setUpgradeBackup(UpgradeBackup::callback(dm));
-    const TdmData::CreateResult r = dm.DataModuleCreate(where.configDir(), where.dataDir(), [&](const QString &text) {
-        if (!text.isEmpty())
-            splash->setStatus(text);
-        else
-            splash->repaint();
-    });
+    auto create = [&] {
+        return dm.DataModuleCreate(where.configDir(), where.dataDir(), [&](const QString &text) {
+            if (!text.isEmpty())
+                splash->setStatus(text);
+            else
+                splash->repaint();
+        });
+    };
+    TdmData::CreateResult r = create();
     const QString iniPath = Session::instance().iniFile ? Session::instance().iniFile->path() : QString();
+    if (r == TdmData::CreateResult::ConnectionFailed && !iniPath.isEmpty() && !QFileInfo::exists(iniPath)) {
+        // Nothing was ever configured: no failure to report, a database to make.
+        splash->hide();
+        if (!runFirstStart(iniPath))
+            return 1;
+        splash->show();
+        r = create();
+    }
     if (r == TdmData::CreateResult::ConfigError) {
         splash.reset();
         ShowMess(QStringLiteral("配置文件不存在或出错，请先配置系统！\n%1\n%2")
@@ -81,6 +112,10 @@ int runProgram(TdmData &dm)
     }
     if (!dm.upgradeError().isEmpty())
         ShowMess(QStringLiteral("数据库升级没有完成，程序照常运行：\n%1").arg(dm.upgradeError()), MessWarning);
+
+    // A backup or restore cut short at the last run left files that are no backup.
+    for (const QString &file : InterruptedWork::clearLeftovers(dm))
+        qInfo("removed the leftover %s", qPrintable(file));
 
     // Layouts saved by earlier versions are brought to today's names (once per database).
     if (QString error; !StoredLayoutUpgrade::apply(dm, &error))

@@ -40,13 +40,20 @@ bool CsvWorkbookReader::read(const QByteArray &bytes, const QString &sheetName, 
     }
 
     const QChar sep = separatorOf(text);
-    SheetBuilder builder(sheetName);
+    WorkbookLimits limits;
+    SheetBuilder builder(sheetName, &limits);
     QString field;
     int column = 0;
     bool quoted = false;
     bool wasQuoted = false;
     int rows = 0;
     const qsizetype n = text.size();
+    // A limit passed gives its own message; a column beyond any worksheet's the old one.
+    auto refuse = [&]() {
+        if (error)
+            *error = limits.exceeded() ? limits.message() : QStringLiteral("第 %1 行的列数超出范围").arg(rows + 1);
+        return false;
+    };
     auto endField = [&]() -> bool {
         const bool ok = builder.setCell(column, wasQuoted ? field : field.trimmed());
         field.clear();
@@ -75,13 +82,14 @@ bool CsvWorkbookReader::read(const QByteArray &bytes, const QString &sheetName, 
             wasQuoted = true;
         } else if (c == sep) {
             if (!endField())
-                return error ? (*error = QStringLiteral("第 %1 行的列数超出范围").arg(rows + 1), false) : false;
+                return refuse();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             if (!endField())
-                return error ? (*error = QStringLiteral("第 %1 行的列数超出范围").arg(rows + 1), false) : false;
-            builder.endRow();
+                return refuse();
+            if (!builder.endRow())
+                return refuse();
             column = 0;
             if ((++rows & 1023) == 0 && progress && !progress(i, n)) {
                 if (error)
@@ -94,8 +102,9 @@ bool CsvWorkbookReader::read(const QByteArray &bytes, const QString &sheetName, 
     }
     if (!field.isEmpty() || column > 0 || wasQuoted) {
         if (!endField())
-            return error ? (*error = QStringLiteral("第 %1 行的列数超出范围").arg(rows + 1), false) : false;
-        builder.endRow();
+            return refuse();
+        if (!builder.endRow())
+            return refuse();
     }
     book->sheets.append(builder.finish());
     return true;

@@ -7,6 +7,8 @@
 #include "schemaversion.h"
 #include "sqlparams.h"
 
+#include "platform/privatefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,12 +158,15 @@ bool DatabaseInstaller::install(const Options &options, QString *error)
         QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(cs.backend()), connName);
         if (cs.backend() == Backend::SQLite) {
             const QString file = cs.sqliteFile(options.baseDir);
-            QDir().mkpath(QFileInfo(file).absolutePath());
+            PrivateFile::makeFolder(QFileInfo(file).absolutePath());
             if (present) {
                 QFile::remove(file);
                 QFile::remove(file + QStringLiteral("-wal"));
                 QFile::remove(file + QStringLiteral("-shm"));
             }
+            // The database holds every supplier and the operators' password hashes; SQLite
+            // gives its journal and WAL files the database file's mode.
+            PrivateFile::create(file);
             db.setDatabaseName(file);
         } else {
             if (!createPostgresDatabase(options, error)) {

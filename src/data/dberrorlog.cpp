@@ -3,6 +3,8 @@
 #include "session.h"
 #include "tdmdata.h"
 
+#include "platform/privatefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ QString DbErrorLog::defaultFileName(const QString &folder)
 bool DbErrorLog::record(const QString &text, const QString &shown)
 {
     QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!PrivateFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     auto oneLine = [](QString s) { return s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed(); };
     const QString line = QStringLiteral("%1\t%2\t%3\t%4\n")

@@ -21,6 +21,8 @@ constexpr qint64 kRowsPerTransaction = 50000;
 // The highest sequence of a per-day code series, and how full the generator lets a day get.
 constexpr int kCodesPerDay = 999;
 constexpr int kPlannedPerDay = 900;
+// Orders and receipts made on the last day of the period (today for the demo company).
+constexpr int kTodaysDocuments = 2;
 
 double price2(double v) { return std::max(0.01, Sql::roundTo(v, 2)); }
 
@@ -694,6 +696,11 @@ void DemoGenerator::scheduleDocuments()
             days.push_back(std::min(int(it - cumulative.begin()), m_days - 1));
         }
         std::sort(days.begin(), days.end());
+        // Windows open on today: a newcomer finds a few of today's orders and receipts there,
+        // whatever day of the week the company is made on.
+        if ((k == KOrder || k == KReceipt) && m_target[k] >= 4 * kTodaysDocuments)
+            for (int i = 0; i < kTodaysDocuments; ++i)
+                days[days.size() - 1 - size_t(i)] = m_days - 1;
     }
 }
 

@@ -56,6 +56,11 @@ bool WorkbookReader::read(const QString &fileName, Workbook *book, QString *erro
         return XlsxWorkbookReader::read(bytes, book, error, progress);
     }
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) {
+        // A text file is read whole, and as text takes twice its size again.
+        if (info.size() > MaxTextFileSize)
+            return fail(WorkbookLimits::tooBig(QStringLiteral("文本文件有 %1 MB，最多 %2 MB")
+                                                   .arg(info.size() >> 20)
+                                                   .arg(MaxTextFileSize >> 20)));
         const QByteArray bytes = file.readAll();
         return CsvWorkbookReader::read(bytes, info.completeBaseName(), book, error, progress);
     }

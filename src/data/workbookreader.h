@@ -11,6 +11,8 @@ class WorkbookReader
 public:
     // The largest file read (the workbook is held in memory while it is read).
     static constexpr qint64 MaxFileSize = qint64(512) << 20;
+    // The largest CSV file read (see WorkbookLimits for what any workbook may hold).
+    static constexpr qint64 MaxTextFileSize = qint64(128) << 20;
 
     // False with the reason in the operator's words when the file is missing, damaged,
     // password-protected or of a kind that cannot be read; false with an empty reason when

@@ -121,6 +121,13 @@ bool XlsWorkbookReader::read(const QString &fileName, Workbook *book, QString *e
     }
 
     qint64 done = 0;
+    WorkbookLimits limits;
+    auto tooBig = [&]() {
+        if (error)
+            *error = limits.message();
+        book->sheets.clear();
+        return false;
+    };
     for (int i = 0; i < sizes.size(); ++i) {
         const char *utf8 = nullptr;
         if (freexl_get_worksheet_name(handle.get(), static_cast<unsigned short>(i), &utf8) != FREEXL_OK)
@@ -128,7 +135,7 @@ bool XlsWorkbookReader::read(const QString &fileName, Workbook *book, QString *e
         const QString name = utf8 ? QString::fromUtf8(utf8) : QStringLiteral("Sheet%1").arg(i + 1);
         if (freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(i)) != FREEXL_OK)
             return fail(QStringLiteral("工作表“%1”已损坏").arg(name));
-        SheetBuilder builder(name);
+        SheetBuilder builder(name, &limits);
         const Size s = sizes.at(i);
         const int columns = std::min<int>(s.columns, SheetBuilder::MaxColumns);
         for (unsigned int r = 0; r < s.rows; ++r) {
@@ -136,9 +143,12 @@ bool XlsWorkbookReader::read(const QString &fileName, Workbook *book, QString *e
                 FreeXL_CellValue v{};
                 if (freexl_get_cell_value(handle.get(), r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
                     return fail(QStringLiteral("工作表“%1”第 %2 行已损坏").arg(name).arg(r + 1));
-                builder.setCell(c, cellValue(v));
+                if (!builder.setCell(c, cellValue(v)) && limits.exceeded())
+                    return tooBig();
             }
-            builder.endRow();
+            // Empty cells cost time too: the clock is read after every row.
+            if (!builder.endRow() || !limits.inTime())
+                return tooBig();
             done += columns;
             if ((r & 1023) == 1023 && progress && !progress(done, total)) {
                 if (error)

@@ -209,10 +209,10 @@ QVariant cellValue(const QString &type, const QString &raw, bool haveRaw, const 
     return number;
 }
 
-bool readSheet(const QByteArray &bytes, const QString &name, const SheetContext &ctx, WorkbookSheet *out,
-               QString *error, const std::function<bool(qint64)> &step)
+bool readSheet(const QByteArray &bytes, const QString &name, const SheetContext &ctx, WorkbookLimits &limits,
+               WorkbookSheet *out, QString *error, const std::function<bool(qint64)> &step)
 {
-    SheetBuilder builder(name);
+    SheetBuilder builder(name, &limits);
     QXmlStreamReader xml(bytes);
     int nextColumn = 0;
     int rowsSeen = 0;
@@ -255,14 +255,17 @@ bool readSheet(const QByteArray &bytes, const QString &name, const SheetContext 
                     }
                 }
                 if (inRow && !builder.setCell(col, cellValue(type, raw, haveRaw, inlineText, style, ctx))) {
-                    *error = QStringLiteral("工作表“%1”的列数超出范围").arg(name);
+                    *error = limits.exceeded() ? limits.message() : QStringLiteral("工作表“%1”的列数超出范围").arg(name);
                     return false;
                 }
                 nextColumn = col + 1;
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
-            builder.endRow();
             inRow = false;
+            if (!builder.endRow()) {
+                *error = limits.message();
+                return false;
+            }
             if ((++rowsSeen & 1023) == 0 && !step(xml.characterOffset()))
                 return false;
         }
@@ -291,13 +294,33 @@ bool XlsxWorkbookReader::read(const QByteArray &bytes, Workbook *book, QString *
         return fail(QStringLiteral("文件不是有效的Excel工作簿（zip 结构损坏）"));
     if (!zip.contains(QStringLiteral("xl/workbook.xml")))
         return fail(QStringLiteral("文件不是Excel工作簿（缺少 xl/workbook.xml）"));
+    // A small file may unpack to gigabytes: the stated sizes are checked before anything is
+    // unpacked, and every part is unpacked within what is left of the allowance (a stated size
+    // may lie).
+    const qint64 stated = zip.totalStatedSize();
+    if (stated > WorkbookLimits::MaxUnpackedSize)
+        return fail(WorkbookLimits::tooBig(QStringLiteral("解压后有 %1 MB，最多 %2 MB")
+                                               .arg(stated >> 20)
+                                               .arg(WorkbookLimits::MaxUnpackedSize >> 20)));
+    qint64 unpacked = 0;
+    auto unpack = [&](const QString &name, QByteArray *out, QString *why) {
+        const qint64 left = WorkbookLimits::MaxUnpackedSize - unpacked;
+        if (!zip.read(name, std::min(MaxPartSize, left), out, why)) {
+            if (*why == ZipArchive::tooLarge(name))
+                *why = WorkbookLimits::tooBig(QStringLiteral("解压后超过 %1 MB").arg(std::min(MaxPartSize, WorkbookLimits::MaxUnpackedSize) >> 20));
+            return false;
+        }
+        unpacked += out->size();
+        return true;
+    };
+    WorkbookLimits limits;
 
     QString why;
     QByteArray part;
     // Relationships of the workbook part: id -> target.
     QHash<QString, QString> targets;
     if (zip.contains(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        if (!zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), MaxPartSize, &part, &why))
+        if (!unpack(QStringLiteral("xl/_rels/workbook.xml.rels"), &part, &why))
             return fail(why);
         QXmlStreamReader xml(part);
         while (!xml.atEnd()) {
@@ -310,7 +333,7 @@ bool XlsxWorkbookReader::read(const QByteArray &bytes, Workbook *book, QString *
             return fail(QStringLiteral("工作簿的关系表已损坏（%1）").arg(xml.errorString()));
     }
 
-    if (!zip.read(QStringLiteral("xl/workbook.xml"), MaxPartSize, &part, &why))
+    if (!unpack(QStringLiteral("xl/workbook.xml"), &part, &why))
         return fail(why);
     QList<SheetEntry> entries;
     bool date1904 = false;
@@ -344,13 +367,13 @@ bool XlsxWorkbookReader::read(const QByteArray &bytes, Workbook *book, QString *
 
     QStringList strings;
     if (zip.contains(QStringLiteral("xl/sharedStrings.xml"))) {
-        if (!zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxPartSize, &part, &why)
+        if (!unpack(QStringLiteral("xl/sharedStrings.xml"), &part, &why)
             || !readSharedStrings(part, &strings, &why))
             return fail(why);
     }
     QList<bool> dateStyles;
     if (zip.contains(QStringLiteral("xl/styles.xml"))) {
-        if (!zip.read(QStringLiteral("xl/styles.xml"), MaxPartSize, &part, &why) || !readStyles(part, &dateStyles, &why))
+        if (!unpack(QStringLiteral("xl/styles.xml"), &part, &why) || !readStyles(part, &dateStyles, &why))
             return fail(why);
     }
     part.clear();
@@ -367,11 +390,11 @@ bool XlsxWorkbookReader::read(const QByteArray &bytes, Workbook *book, QString *
         if (!zip.contains(e.part))
             continue;
         QByteArray xml;
-        if (!zip.read(e.part, MaxPartSize, &xml, &why))
+        if (!unpack(e.part, &xml, &why))
             return fail(why);
         WorkbookSheet sheet;
         auto step = [&](qint64 offset) { return !progress || progress(before + offset, total); };
-        if (!readSheet(xml, e.name, ctx, &sheet, &why, step)) {
+        if (!readSheet(xml, e.name, ctx, limits, &sheet, &why, step)) {
             if (why.isEmpty()) {
                 // Stopped by the operator.
                 if (error)

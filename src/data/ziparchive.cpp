@@ -89,6 +89,25 @@ qint64 ZipArchive::statedSize(const QString &name) const
     return qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(1) << 62));
 }
 
+QString ZipArchive::tooLarge(const QString &name) { return QStringLiteral("部件 %1 过大").arg(name); }
+
+qint64 ZipArchive::totalStatedSize() const
+{
+    if (!m_zip)
+        return 0;
+    constexpr ZPOS64_T kHuge = ZPOS64_T(1) << 62;
+    ZPOS64_T total = 0;
+    for (int r = unzGoToFirstFile(m_zip); r == UNZ_OK; r = unzGoToNextFile(m_zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        total += std::min(info.uncompressed_size, kHuge);
+        if (total >= kHuge)
+            return qint64(kHuge);
+    }
+    return qint64(total);
+}
+
 bool ZipArchive::read(const QString &name, qint64 maxSize, QByteArray *out, QString *error) const
 {
     auto fail = [&](const QString &why) {
@@ -123,7 +142,7 @@ bool ZipArchive::read(const QString &name, qint64 maxSize, QByteArray *out, QStr
             break;
         if (out->size() + n > maxSize) {
             ok = false;
-            why = QStringLiteral("部件 %1 过大").arg(name);
+            why = tooLarge(name);
             break;
         }
         out->append(buf, n);

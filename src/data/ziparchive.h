@@ -19,9 +19,12 @@ public:
     bool contains(const QString &name) const;
     // The uncompressed size the archive states for the entry (-1 when there is none).
     qint64 statedSize(const QString &name) const;
+    // The uncompressed size the archive states for all its entries together.
+    qint64 totalStatedSize() const;
     // The uncompressed bytes of the entry. False with the reason when it is missing, encrypted,
-    // damaged or larger than maxSize.
+    // damaged or larger than maxSize (then the reason is tooLarge(name)).
     bool read(const QString &name, qint64 maxSize, QByteArray *out, QString *error) const;
+    static QString tooLarge(const QString &name);
 
 private:
     bool locate(const QString &name) const;

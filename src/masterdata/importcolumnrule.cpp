@@ -80,9 +80,10 @@ bool ImportColumnRule::convert(const QString &text, QVariant *value, QString *pr
     };
     switch (m_type) {
     case T::Text:
-        if (m_length > 0 && text.size() > m_length)
+        // One-line texts (codes, names, ...) lose their outer blanks, as in the editors.
+        if (m_length > 0 && t.size() > m_length)
             return refuse(QStringLiteral("超过 %1 个字符").arg(m_length));
-        *value = text.isEmpty() ? QVariant() : QVariant(text);
+        *value = t.isEmpty() ? QVariant() : QVariant(t);
         return true;
     case T::LongText:
     case T::Blob:

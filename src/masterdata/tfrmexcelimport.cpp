@@ -344,8 +344,11 @@ void TfrmExcelImport::Button4Click()
     case 1:
         loadMapping();
         showStep(2);
+        checkMappedColumns(true);
         break;
     case 2:
+        if (!checkMappedColumns(false))
+            break;
         showStep(3);
         buildPreview();
         break;
@@ -405,6 +408,34 @@ void TfrmExcelImport::loadMapping()
     m_mapping->setFields(fields);
 }
 
+QList<int> TfrmExcelImport::missingColumns() const
+{
+    QList<int> missing;
+    const WorkbookSheet *sheet = m_source->sheet();
+    const QList<ImportField> &fields = m_mapping->fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (!fields.at(i).column.isEmpty() && (!sheet || !sheet->columns.contains(fields.at(i).column)))
+            missing << i;
+    return missing;
+}
+
+bool TfrmExcelImport::checkMappedColumns(bool arriving)
+{
+    const QList<int> missing = missingColumns();
+    if (missing.isEmpty())
+        return true;
+    QStringList names;
+    for (int i : missing)
+        names << QStringLiteral("“%1”（%2）").arg(m_mapping->fields().at(i).column, m_mapping->fields().at(i).caption);
+    const QString text = QStringLiteral("工作表“%1”中没有下列列：\n%2\n请在“对应的Excel字段”一栏中改选工作表中的列，或清空不导入的字段%3。")
+                             .arg(ComboBox1->currentText(), names.join(QStringLiteral("\n")),
+                                  arriving ? QString() : QStringLiteral("，然后再按“下一步”"));
+    ShowMess(text, arriving ? MessNotice : MessWarning, this);
+    DBGrid2->setCurrentIndex(m_mapping->index(missing.first(), 1));
+    DBGrid2->setFocus();
+    return false;
+}
+
 bool TfrmExcelImport::buildPreview()
 {
     const QList<ImportField> fields = m_mapping->fields();
@@ -433,7 +464,7 @@ bool TfrmExcelImport::buildPreview()
     DBGridEh3->setUpdatesEnabled(false);
     QStringList texts;
     for (int r = 0; r < total; ++r) {
-        const QVariantList &row = sheet->rows.at(r);
+        const WorkbookRow &row = sheet->rows.at(r);
         texts.clear();
         bool any = false;
         for (int c = 0; c < from.size(); ++c) {

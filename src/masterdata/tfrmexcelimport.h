@@ -74,6 +74,11 @@ private:
     void showStep(int step);
     bool openSource();
     void loadMapping();
+    // The mapping rows whose workbook column the chosen worksheet lacks.
+    QList<int> missingColumns() const;
+    // Tells which mapped columns the worksheet lacks and puts the cursor on the first, so
+    // that it is fixed on the mapping page; false when there were any.
+    bool checkMappedColumns(bool arriving);
     bool buildPreview();
     bool finish();
     bool importRows();

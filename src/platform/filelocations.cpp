@@ -1,5 +1,7 @@
 #include "filelocations.h"
 
+#include "privatefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +65,7 @@ QString FileLocations::helperProgram(const QString &name) const
 bool FileLocations::makeUserDirs(QString *error) const
 {
     for (const QString &dir : {m_configDir, m_dataDir}) {
-        if (!QDir().mkpath(dir)) {
+        if (!PrivateFile::makeFolder(dir)) {
             if (error)
                 *error = QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(dir));
             return false;

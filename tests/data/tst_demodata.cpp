@@ -277,6 +277,10 @@ private slots:
         QCOMPARE(dm.QueryInt("select count(*) from depotM where F_MakeDate < :from or F_MakeDate > :to",
                              {{"from", Sql::date(p.from)}, {"to", Sql::date(p.to)}}),
                  0);
+        // Dated from the day it is made: the windows, which open on today, show today's orders
+        // and receipts, whatever day of the week that is.
+        QVERIFY(dm.QueryInt("select count(*) from depotM where F_Flag = 1 and F_MakeDate = :d", {{"d", Sql::date(p.to)}}) >= 2);
+        QVERIFY(dm.QueryInt("select count(*) from ddDepotM where F_MakeDate = :d", {{"d", Sql::date(p.to)}}) >= 2);
     }
 
     void codesAreUniqueAndWellFormed()

@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,11 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void cancelledReading();
+    void tinyFilesTooBig_data();
+    void tinyFilesTooBig();
+    void sparseRows();
+    void limits_data();
+    void limits();
 
 private:
     QTemporaryDir m_dir;
@@ -145,9 +152,9 @@ void TstWorkbookReader::handWrittenCells()
     const WorkbookSheet &s = book.sheets.first();
     QCOMPARE(s.columns, (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("F3"), QStringLiteral("备注")}));
     QCOMPARE(s.rows.size(), 2);
-    QCOMPARE(s.rows[0], (QVariantList{QStringLiteral(" G1"), -0.25, true, QStringLiteral("G1x")}));
+    QCOMPARE(s.rows[0].toList(4), (QVariantList{QStringLiteral(" G1"), -0.25, true, QStringLiteral("G1x")}));
     // An error value stays its text; a shared string that does not exist is empty.
-    QCOMPARE(s.rows[1], (QVariantList{QStringLiteral("#N/A"), QVariant(), QVariant(), QVariant()}));
+    QCOMPARE(s.rows[1].toList(4), (QVariantList{QStringLiteral("#N/A"), QVariant(), QVariant(), QVariant()}));
 }
 
 void TstWorkbookReader::dateStyles_data()
@@ -194,7 +201,7 @@ void TstWorkbookReader::dateStyles()
     Workbook book;
     QString error;
     QVERIFY2(WorkbookReader::read(path, &book, &error), qPrintable(error));
-    QCOMPARE(book.sheets.first().rows.first().first(), expected);
+    QCOMPARE(book.sheets.first().rows.first().value(0), expected);
 }
 
 void TstWorkbookReader::csvFiles_data()
@@ -233,7 +240,7 @@ void TstWorkbookReader::csvFiles()
     QCOMPARE(book.sheetNames(), QStringList{QStringLiteral("货品")});
     QCOMPARE(book.sheets.first().columns, columns);
     QCOMPARE(book.sheets.first().rows.size(), rows);
-    QCOMPARE(book.sheets.first().rows.first(), firstRow);
+    QCOMPARE(book.sheets.first().rows.first().toList(int(columns.size())), firstRow);
 }
 
 void TstWorkbookReader::refusedFiles_data()
@@ -335,13 +342,101 @@ void TstWorkbookReader::cancelledReading()
     QVERIFY(calls > 1);
     QCOMPARE(last, lastTotal);
     QCOMPARE(book.sheets.first().rows.size(), 5000);
-    QCOMPARE(book.sheets.first().rows.last().first(), QVariant(QStringLiteral("G4999")));
+    QCOMPARE(book.sheets.first().rows.last().value(0), QVariant(QStringLiteral("G4999")));
 
     // Stopped at the first report: nothing read, no reason given.
     error = QStringLiteral("x");
     QVERIFY(!WorkbookReader::read(path, &book, &error, [](qint64, qint64) { return false; }));
     QVERIFY(error.isEmpty());
     QVERIFY(book.sheets.isEmpty());
+}
+
+void TstWorkbookReader::tinyFilesTooBig_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("limit");
+    // 90,000 rows with one cell each in column XFD, 17 KB.
+    QTest::newRow("xlsx, far-right cells") << "xlsx-far-right-90000-rows.xlsx" << QStringLiteral("XFD");
+    // 64 rows of one cell each in column XFD, 1 MB.
+    QTest::newRow("csv, far-right cells") << "csv-far-right-1mb.csv" << QStringLiteral("XFD");
+    // 300 KB that unpack to 300 MB.
+    QTest::newRow("xlsx, zip bomb") << "xlsx-zip-bomb-300mb.xlsx" << QStringLiteral("256 MB");
+}
+
+void TstWorkbookReader::tinyFilesTooBig()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, limit);
+    const QString path = QStringLiteral(FUZZ_DIR "/regressions/") + (file.startsWith(QLatin1String("csv")) ? "csv/" : "xlsx/") + file;
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    Workbook book;
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!WorkbookReader::read(path, &book, &error));
+    // How long the refusal took is shown, not judged (speed is measured in bench/).
+    qInfo("%s refused after %lld ms", qPrintable(file), clock.elapsed());
+    QVERIFY2(error.startsWith(QStringLiteral("工作簿太大")), qPrintable(error));
+    QVERIFY2(error.contains(limit), qPrintable(error));
+    QVERIFY(book.sheets.isEmpty());
+}
+
+void TstWorkbookReader::sparseRows()
+{
+    // A title far to the right and a value in its column on every row: every row holds one
+    // cell, not a thousand.
+    const QString path = QStringLiteral(FUZZ_DIR "/corpus/xlsx/xlsx-sparse-1000-columns.xlsx");
+    Workbook book;
+    QString error;
+    QVERIFY2(WorkbookReader::read(path, &book, &error), qPrintable(error));
+    const WorkbookSheet &s = book.sheets.first();
+    QCOMPARE(s.columns.size(), 1000);
+    QCOMPARE(s.columns.first(), QStringLiteral("编号"));
+    QCOMPARE(s.columns.last(), QStringLiteral("远处"));
+    QCOMPARE(s.columns.at(1), QStringLiteral("F2"));
+    QCOMPARE(s.rows.size(), 298);
+    for (const WorkbookRow &row : s.rows)
+        QCOMPARE(row.cellCount(), 1);
+    QCOMPARE(s.rows.first().value(999), QVariant(2.0));
+    QVERIFY(s.rows.first().value(0).isNull());
+    QVERIFY(s.rows.first().value(5000).isNull());
+}
+
+void TstWorkbookReader::limits_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<qint64>("cells");
+    QTest::addColumn<qint64>("text");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("message");
+    // Rows of three cells ("ABCDEFGHIJ", 1.5, "x") until a limit is passed.
+    QTest::newRow("columns") << 2 << qint64(1000) << qint64(1000) << 60 << QStringLiteral("工作表“货品”的 C 列有内容，最多读取 2 列（A 到 B）");
+    QTest::newRow("cells") << 10 << qint64(100) << qint64(100000) << 60 << QStringLiteral("有内容的单元格超过 100 个");
+    QTest::newRow("text") << 10 << qint64(100000) << qint64(500) << 60 << QStringLiteral("文字超过 500 个字符");
+    QTest::newRow("time") << 10 << qint64(100000000) << qint64(1000000000) << 0 << QStringLiteral("读取超过 0 秒还没有完成");
+}
+
+void TstWorkbookReader::limits()
+{
+    QFETCH(int, columns);
+    QFETCH(qint64, cells);
+    QFETCH(qint64, text);
+    QFETCH(int, seconds);
+    QFETCH(QString, message);
+    WorkbookLimits limits({columns, cells, text, seconds});
+    SheetBuilder builder(QStringLiteral("货品"), &limits);
+    bool refused = false;
+    for (int r = 0; r < 10000000 && !refused; ++r) {
+        refused = !builder.setCell(0, QStringLiteral("ABCDEFGHIJ")) || !builder.setCell(1, 1.5)
+                  || !builder.setCell(2, QStringLiteral("x")) || !builder.endRow();
+        if (seconds == 0 && r == 1000)
+            QTest::qWait(5);
+    }
+    QVERIFY(refused);
+    QVERIFY(limits.exceeded());
+    QCOMPARE(builder.limitMessage(), WorkbookLimits::tooBig(message));
+    // Nothing more is taken once a limit is passed.
+    QVERIFY(!limits.addCell(QStringLiteral("货品"), 0, 1.0));
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookReader)

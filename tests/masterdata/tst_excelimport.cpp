@@ -2,6 +2,8 @@
 #include "support/testdatabase.h"
 #include "../data/workbookfixtures.h"
 
+#include "data/demodata.h"
+#include "data/workbookreader.h"
 #include "masterdata/importkind.h"
 #include "masterdata/importmappingmodel.h"
 #include "masterdata/importpreviewmodel.h"
@@ -116,9 +118,11 @@ private slots:
     void cancelledReadingKeepsFirstPage();
     void mappingChangesApplyToThisImportOnly();
     void missingWorkbookColumnStopsPreview();
+    void codesAndNamesTrimmed();
     void goingBackRebuildsPreview();
     void batchEditAndDeleteRows();
     void sampleWorkbooks();
+    void sampleGoodsAreTheDemoCompanys();
 
 private:
     QTemporaryDir m_dir;
@@ -463,10 +467,55 @@ void TestExcelImport::missingWorkbookColumnStopsPreview()
     TfrmExcelImport w;
     w.setKind(ImportKind::Goods);
     w.prepare(QStringLiteral("t_goods"));
-    QVERIFY(toPreview(w, path));
-    QVERIFY(messages.contains(QStringLiteral("字段“不存在的列”出错，导入失败！")));
-    QCOMPARE(messages.shown().first().kind, int(MessError));
+    w.findChild<QLineEdit *>(QStringLiteral("edtXlsFileName"))->setText(path);
+    w.Button4Click();
+    // Told on arriving at the mapping, with the row to fix current.
+    w.Button4Click();
+    QCOMPARE(w.step(), 2);
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.shown().first().text.contains(QStringLiteral("“不存在的列”（规格）")), qPrintable(messages.shown().first().text));
+    QCOMPARE(messages.shown().first().kind, int(MessNotice));
+    ImportMappingModel *m = w.mappingModel();
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("DBGrid2"));
+    QCOMPARE(m->fields().at(grid->currentIndex().row()).field, QStringLiteral("F_Spec"));
+    // Not past the mapping while the column is missing.
+    w.Button4Click();
+    QCOMPARE(w.step(), 2);
+    QCOMPARE(messages.shown().size(), 2);
+    QCOMPARE(messages.shown().last().kind, int(MessWarning));
     QCOMPARE(w.previewModel()->count(), 0);
+    // Fixed there: cleared, the preview is built without it.
+    QVERIFY(m->setData(m->index(grid->currentIndex().row(), 1), QString(), Qt::EditRole));
+    w.Button4Click();
+    QCOMPARE(w.step(), 3);
+    QCOMPARE(messages.shown().size(), 2);
+    QVERIFY(w.previewModel()->count() > 0);
+}
+
+void TestExcelImport::codesAndNamesTrimmed()
+{
+    REQUIRE_TEST_DB(db);
+    TdmData &dm = db.dm();
+    login(dm);
+    QVERIFY(addCode(dm, QStringLiteral("depot"), QStringLiteral("一号仓")));
+    Book b = goods();
+    // Blanks around one-line texts, as a spreadsheet keeps them and the editors drop them.
+    b.rows[0][0] = QStringLiteral("  G001 ");
+    b.rows[0][1] = QStringLiteral("\t螺丝钉  ");
+    b.rows[0][2] = QStringLiteral(" M3");
+    const QString path = m_dir.filePath(QStringLiteral("blanks.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeBook(QStringLiteral("xlsx"), path, complete(dm, QStringLiteral("t_goods"), b)));
+    MessageScript messages;
+    TfrmExcelImport w;
+    w.setKind(ImportKind::Goods);
+    w.prepare(QStringLiteral("t_goods"));
+    QVERIFY(toPreview(w, path));
+    w.Button4Click();
+    QVERIFY2(messages.contains(TfrmExcelImport::MsgSucceeded), qPrintable(messages.texts().join(" | ")));
+    QCOMPARE(value(dm, "select F_Name from t_goods where F_Code = 'G001'").toString(), QStringLiteral("螺丝钉"));
+    QCOMPARE(value(dm, "select F_Spec from t_goods where F_Code = 'G001'").toString(), QStringLiteral("M3"));
+    QCOMPARE(value(dm, "select F_Amount from t_begDept where F_GoodCode = 'G001'").toDouble(), 400.0);
 }
 
 void TestExcelImport::goingBackRebuildsPreview()
@@ -592,6 +641,38 @@ void TestExcelImport::sampleWorkbooks()
         }
     }
     QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+}
+
+void TestExcelImport::sampleGoodsAreTheDemoCompanys()
+{
+    REQUIRE_TEST_DB(db);
+    TdmData &dm = db.dm();
+    QString error;
+    QVERIFY2(DemoData::fill(dm, DemoData::demoProfile(), nullptr, &error), qPrintable(error));
+    // The goods of the goods sample and the lines sample are the demo company's, under the
+    // same codes, names, specifications and units.
+    for (int kind : {int(ImportKind::Goods), int(ImportKind::ReceiptLines)}) {
+        TfrmExcelImport w;
+        w.setKind(kind);
+        w.prepare(ImportKind::targetTable(kind));
+        for (const QString &file : {w.samplePath(), w.samplePath() + QLatin1Char('x')}) {
+            Workbook book;
+            QVERIFY2(WorkbookReader::read(file, &book, &error), qPrintable(file + ": " + error));
+            const WorkbookSheet &sheet = book.sheets.first();
+            const int code = int(sheet.columns.indexOf(QStringLiteral("编号")));
+            QVERIFY(code >= 0);
+            QCOMPARE(sheet.rows.size(), 3);
+            const QList<QPair<QString, QString>> compared{{QStringLiteral("名称"), QStringLiteral("F_Name")},
+                                                          {QStringLiteral("规格"), QStringLiteral("F_Spec")},
+                                                          {QStringLiteral("单位"), QStringLiteral("F_Unit")}};
+            for (const WorkbookRow &row : sheet.rows)
+                for (const auto &[title, field] : compared) {
+                    const QVariant stored =
+                        value(dm, QStringLiteral("select %1 from t_goods where F_Code = ?").arg(field), {row.value(code)});
+                    QCOMPARE(stored.toString(), row.value(int(sheet.columns.indexOf(title))).toString());
+                }
+        }
+    }
 }
 
 QTEST_MAIN(TestExcelImport)

@@ -67,6 +67,28 @@ grep -qx "templates: $prefix/share/purchase/Qr" <<<"$where" || fail "shipped tem
 grep -qx "edited templates: $home/.local/share/purchase/Qr  (missing)" <<<"$where" || fail "edited templates"
 grep -qx "database: $home/.local/share/purchase/doRIZuv.db  (missing)" <<<"$where" || fail "default database"
 
+# A first start with nothing configured: the installer's first-start dialog (demo company, new
+# database or server), not a connection failure; closed without a database, the program ends
+# and nothing is written.
+env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/purchase" >"$work/first.log" 2>&1 &
+pid=$!
+dialog=
+for _ in $(seq 1 120); do
+  dialog=$(pgrep -f -x -- "$prefix/bin/dbinstall --gui --first-start --config $home/.config/purchase/Config.ini" || true)
+  [ -n "$dialog" ] && break
+  kill -0 "$pid" 2>/dev/null || { cat "$work/first.log"; fail "the program ended instead of offering a database"; }
+  sleep 0.5
+done
+[ -n "$dialog" ] || { cat "$work/first.log"; fail "no first-start dialog"; }
+kill "$dialog"
+rc=0; wait "$pid" || rc=$?; pid=
+[ "$rc" -ne 0 ] || fail "the program went on without a database"
+[ ! -e "$home/.config/purchase/Config.ini" ] || fail "Config.ini written without a database"
+# The user's folders are private.
+[ "$(stat -c %a "$home/.config/purchase")" = 700 ] || fail "the configuration folder is not private"
+[ "$(stat -c %a "$home/.local/share/purchase")" = 700 ] || fail "the data folder is not private"
+
 # What the program offers at a first start without a database: the set-up tool, which makes
 # the default database in the user's data folder and Config.ini in the configuration folder.
 db=$home/.local/share/purchase/doRIZuv.db
@@ -74,6 +96,7 @@ db=$home/.local/share/purchase/doRIZuv.db
 [ -f "$db" ] || fail "the database is not in the XDG data folder"
 [ -f "$home/.config/purchase/Config.ini" ] || fail "Config.ini is not in the XDG config folder"
 [ ! -e "$db-wal" ] || fail "the set-up tool left the database open"
+[ "$(stat -c %a "$db")" = 600 ] || fail "the database file is not private"
 
 # The program's start, offscreen: it reads that Config.ini, connects to that database (which
 # holds its write-ahead log while connected) and waits at the login.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -553,6 +554,64 @@ private slots:
         TdmData dm;
         QVERIFY(dm.open(sqliteAt(file), dir.path()));
         QCOMPARE(dm.QueryString("select F_Code from SysInfo"), QString("东方贸易有限公司"));
+    }
+
+    void firstStartDialog()
+    {
+        QTemporaryDir dir;
+        InstallRun::Request initial;
+        initial.install.settings.driver = "sqlite";
+        initial.install.settings.database = "doRIZuv";
+        initial.install.baseDir = dir.path();
+        initial.install.companyName = DemoData::companyName();
+        initial.demo = true;
+        initial.configPath = dir.filePath("Config.ini");
+        MessageScript script;
+        {
+            TDlgDbInstall dlg(initial);
+            dlg.setFirstStart();
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            // The demo company is offered first; the choices stand for the driver and the demo box.
+            QVERIFY(child<QRadioButton>(dlg, "rbDemo")->isChecked());
+            QVERIFY(!child<QComboBox>(dlg, "cbbDriver")->isVisible());
+            QVERIFY(!child<QCheckBox>(dlg, "chkOverwrite")->isVisible());
+            QVERIFY(!child<QLineEdit>(dlg, "edtServer")->isVisible());
+            QVERIFY(!child<QLabel>(dlg, "lblFailure")->isVisible());
+            child<QRadioButton>(dlg, "rbServer")->setChecked(true);
+            QVERIFY(child<QLineEdit>(dlg, "edtServer")->isVisible());
+            QCOMPARE(dlg.request().install.settings.driver, QString("postgres"));
+            QVERIFY(!dlg.request().demo);
+            child<QRadioButton>(dlg, "rbDemo")->setChecked(true);
+            QVERIFY(dlg.request().demo);
+            // Enter starts: the demo company is made, Config.ini written, the dialog done.
+            QTest::keyClick(&dlg, Qt::Key_Return);
+            QVERIFY(dlg.succeeded());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QVERIFY2(script.shown().isEmpty(), qPrintable(script.texts().join(" | ")));
+        }
+        const QString file = dir.filePath("doRIZuv.db");
+        IniFile config(dir.filePath("Config.ini"));
+        QCOMPARE(config.readString("DBconn", "Database"), file);
+        {
+            TdmData dm;
+            QVERIFY(dm.open(sqliteAt(file), dir.path()));
+            QCOMPARE(dm.QueryInt("select count(*) from t_goods"), 300);
+            QCOMPARE(dm.QueryString("select F_Code from SysInfo"), DemoData::companyName());
+        }
+
+        // A database under that name already (Config.ini lost): kept and used, not refused.
+        QFile::remove(dir.filePath("Config.ini"));
+        TDlgDbInstall again(initial);
+        again.setFirstStart();
+        child<QRadioButton>(again, "rbEmpty")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(again, "btnInstall"), Qt::LeftButton);
+        QVERIFY2(again.succeeded(), qPrintable(child<QLabel>(again, "lblStatus")->text()));
+        QCOMPARE(IniFile(dir.filePath("Config.ini")).readString("DBconn", "Database"), file);
+        QVERIFY2(script.shown().isEmpty(), qPrintable(script.texts().join(" | ")));
+        TdmData dm;
+        QVERIFY(dm.open(sqliteAt(file), dir.path()));
+        QCOMPARE(dm.QueryInt("select count(*) from t_goods"), 300);
     }
 
     void dialogProtectsAnExistingDatabase()

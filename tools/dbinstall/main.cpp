@@ -43,6 +43,10 @@ struct Options {
     QCommandLineOption connectError{QStringLiteral("connect-error"),
                                     QStringLiteral("With --gui: the connection error the program met, to show."),
                                     QStringLiteral("text")};
+    QCommandLineOption firstStart{QStringLiteral("first-start"),
+                                  QStringLiteral("With --gui: the program's first start (nothing configured yet): offer the "
+                                                 "demo company, a new empty database or a server, keep and use an existing "
+                                                 "database, and end with code 0 once Config.ini is written.")};
     QCommandLineOption company{QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("name")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Fill a demo company: master data and a few months of documents.")};
     QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Replace an existing database.")};
@@ -105,7 +109,7 @@ void describe(QCommandLineParser &p, const Options &o)
     p.addOptions(o.password.options());
     p.addOptions({o.deskRole});
     p.addOptions(o.deskPassword.options());
-    p.addOptions({o.company, o.demo, o.force, o.upgrade, o.config, o.noConfig, o.replaceConfig, o.connectError});
+    p.addOptions({o.company, o.demo, o.force, o.upgrade, o.config, o.noConfig, o.replaceConfig, o.connectError, o.firstStart});
 }
 
 int runDialog(int argc, char *argv[])
@@ -129,6 +133,15 @@ int runDialog(int argc, char *argv[])
         return 2;
     }
     r.install.settings.password = password;
+    if (p.isSet(o.firstStart)) {
+        r.demo = true;
+        r.install.companyName = DemoData::companyName();
+        TDlgDbInstall dialog(r);
+        dialog.setFirstStart();
+        dialog.show();
+        app.exec();
+        return dialog.succeeded() ? 0 : 1;
+    }
     // After a failed start: the settings that failed, unless others are asked for.
     const bool fromConfig = !p.isSet(o.driver) && !p.isSet(o.database) && InstallRun::prefillFromConfig(&r);
     TDlgDbInstall dialog(r);

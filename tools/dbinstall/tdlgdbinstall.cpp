@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -75,6 +76,7 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
     m_chkOverwrite->setChecked(initial.install.overwrite);
 
     auto *form = new QFormLayout;
+    m_form = form;
     form->addRow(QStringLiteral("数据库类型："), m_cbbDriver);
     form->addRow(QStringLiteral("服务器："), m_edtServer);
     form->addRow(QStringLiteral("端口："), m_edtPort);
@@ -136,6 +138,59 @@ void TDlgDbInstall::showFailure(const ConnectionSettings &failed, const QString 
     lines << QStringLiteral("服务器暂时无法连接时，请不要在这里安装新的数据库，而应检查网络和服务器。");
     m_lblFailure->setText(lines.join(QLatin1Char('\n')));
     m_lblFailure->show();
+}
+
+void TDlgDbInstall::setFirstStart()
+{
+    m_firstStart = true;
+    setWindowTitle(QStringLiteral("欢迎使用采购管理软件"));
+    if (auto *hint = findChild<QLabel *>(QStringLiteral("lblHint")))
+        hint->setText(QStringLiteral("这是本机第一次启动，还没有数据库。请选择要使用的数据库，然后按“开始使用”："));
+    m_lblFailure->hide();
+
+    auto *choices = new QWidget(this);
+    choices->setObjectName(QStringLiteral("pnlFirstStart"));
+    auto *box = new QVBoxLayout(choices);
+    box->setContentsMargins(12, 0, 0, 0);
+    m_rbDemo = new QRadioButton(QStringLiteral("演示公司：带有供应商、货品和几个月的单据，先熟悉软件（推荐）"), choices);
+    m_rbDemo->setObjectName(QStringLiteral("rbDemo"));
+    m_rbEmpty = new QRadioButton(QStringLiteral("新的空数据库：直接录入本公司的资料"), choices);
+    m_rbEmpty->setObjectName(QStringLiteral("rbEmpty"));
+    m_rbServer = new QRadioButton(QStringLiteral("数据库服务器（网络版）：连接公司服务器上的数据库，没有时新建"), choices);
+    m_rbServer->setObjectName(QStringLiteral("rbServer"));
+    for (QRadioButton *rb : {m_rbDemo, m_rbEmpty, m_rbServer}) {
+        box->addWidget(rb);
+        connect(rb, &QRadioButton::toggled, this, &TDlgDbInstall::firstStartChoiceChanged);
+    }
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, choices);
+
+    // The choices decide what the form asked for; an existing database is kept and used.
+    m_form->setRowVisible(m_cbbDriver, false);
+    m_form->setRowVisible(m_chkDemo, false);
+    m_form->setRowVisible(m_chkOverwrite, false);
+    m_chkOverwrite->setChecked(false);
+    m_initial.upgrade = true;
+    m_btnInstall->setText(QStringLiteral("开始使用"));
+    m_btnInstall->setDefault(true);
+    m_btnClose->setText(QStringLiteral("退出"));
+    setMinimumWidth(540);
+    m_rbDemo->setChecked(true);
+    firstStartChoiceChanged();
+    m_btnInstall->setFocus();
+}
+
+void TDlgDbInstall::firstStartChoiceChanged()
+{
+    if (!m_firstStart)
+        return;
+    const bool server = m_rbServer->isChecked();
+    m_cbbDriver->setCurrentIndex(server ? 1 : 0);
+    m_chkDemo->setChecked(m_rbDemo->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(m_edtServer), static_cast<QWidget *>(m_edtPort),
+                       static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPassword),
+                       static_cast<QWidget *>(m_edtDatabase)})
+        m_form->setRowVisible(w, server);
+    adjustSize();
 }
 
 void TDlgDbInstall::driverChanged()
@@ -235,11 +290,12 @@ void TDlgDbInstall::btnInstallClick()
             return;
         }
     }
-    if (present && !r.install.overwrite) {
+    if (present && !r.install.overwrite && !r.upgrade) {
         showResult(false, QStringLiteral("安装失败：数据库“%1”已经存在，没有改动。\n要替换它，请勾选“覆盖已有的数据库”。").arg(where));
         return;
     }
-    if (present && ShowMess(QStringLiteral("数据库“%1”已经存在，覆盖后其中的数据将全部丢失。\n确定要覆盖吗？").arg(where),
+    // Kept and used when asked to (first start): nothing is replaced, nothing to ask.
+    if (present && !r.upgrade && ShowMess(QStringLiteral("数据库“%1”已经存在，覆盖后其中的数据将全部丢失。\n确定要覆盖吗？").arg(where),
                             MessQuestion, this)
                        != 1) {
         showResult(false, QStringLiteral("已取消，数据库没有改动。"));
@@ -270,6 +326,9 @@ void TDlgDbInstall::btnInstallClick()
                                             : QStringLiteral("\n已写入配置文件：%1").arg(result.configPath);
         m_succeeded = true;
         showResult(true, text);
+        // The program waits for this dialog and starts on the new database.
+        if (m_firstStart)
+            accept();
         return;
     }
     QString text;

@@ -8,7 +8,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QFormLayout;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 // The installation dialog of dbinstall: which database to create (a SQLite file beside the
@@ -31,6 +33,13 @@ public:
     // After a failed start: shows the settings that failed (none when empty) and the error.
     void showFailure(const ConnectionSettings &failed, const QString &error);
 
+    // The first start of a program that was never set up: three choices instead of the form,
+    // the demo company (ticked), a new empty database or a database server, an existing
+    // database under the chosen name kept and used, and the dialog closes once it is ready
+    // (the program then starts).
+    void setFirstStart();
+    bool isFirstStart() const { return m_firstStart; }
+
     void btnInstallClick();
 
 protected:
@@ -38,6 +47,7 @@ protected:
 
 private:
     void driverChanged();
+    void firstStartChoiceChanged();
     void demoToggled(bool on);
     void setBusy(bool busy);
     void showResult(bool ok, const QString &text);
@@ -56,6 +66,11 @@ private:
     QLabel *m_lblStatus = nullptr;
     QPushButton *m_btnInstall = nullptr;
     QPushButton *m_btnClose = nullptr;
+    QFormLayout *m_form = nullptr;
+    QRadioButton *m_rbDemo = nullptr;
+    QRadioButton *m_rbEmpty = nullptr;
+    QRadioButton *m_rbServer = nullptr;
+    bool m_firstStart = false;
     bool m_busy = false;
     bool m_succeeded = false;
 };

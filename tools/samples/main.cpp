@@ -1,7 +1,7 @@
 // samplebooks: writes the sample workbooks of the Excel import into a folder (at build time,
 // beside the program): sample3.xls (suppliers), sample1.xls (goods) and sample10.xls (document
 // lines), each with an .xlsx twin. The column titles are the workbook columns of the default
-// import mapping, so that a sample imports as it is.
+// import mapping, so that a sample imports as it is; the goods are the demo company's.
 //
 //   samplebooks <folder>
 #include "data/importmappingseed.h"
@@ -39,26 +39,28 @@ QVariantList examples(const QString &field)
         {"F_BegPrice", {1200.0, 0.0, 350.5}},
         {"F_Mem", {"月结30天", "款到发货", "季度对账"}},
     };
+    // Three goods of the demo company (dbinstall --demo) as it has them: a workbook made from
+    // the sample imports into the demo company as lines of goods it knows.
     static const QHash<QString, QVariantList> goods{
-        {"F_Code", {"000101", "000102", "000201"}},
-        {"F_GoodCode", {"000101", "000102", "000201"}},
-        {"F_Name", {"十字螺丝刀", "活动扳手", "节能灯泡"}},
-        {"F_GoodName", {"十字螺丝刀", "活动扳手", "节能灯泡"}},
-        {"F_Type", {"\\\\五金工具\\手动工具", "\\\\五金工具\\手动工具", "\\\\电器\\照明"}},
-        {"F_Spec", {"6x100mm", "10寸", "15W"}},
+        {"F_Code", {"000031", "000032", "000081"}},
+        {"F_GoodCode", {"000031", "000032", "000081"}},
+        {"F_Name", {"碳钢螺丝刀 12寸", "专业级活动扳手 8寸", "节能LED灯管 36W"}},
+        {"F_GoodName", {"碳钢螺丝刀 12寸", "专业级活动扳手 8寸", "节能LED灯管 36W"}},
+        {"F_Type", {"\\\\五金工具\\手动工具", "\\\\五金工具\\手动工具", "\\\\电工电料\\照明灯具"}},
+        {"F_Spec", {"12寸", "8寸", "36W"}},
         {"F_Unit", {"把", "把", "只"}},
-        {"F_Address", {"浙江", "江苏", "广东"}},
-        {"F_BarCode", {"6901234567892", "6901234567908", "6901234567915"}},
-        {"F_EnterPrice", {4.5, 18.0, 9.8}},
-        {"F_SalePrice", {6.0, 25.0, 13.5}},
+        {"F_Address", {"河南郑州", "江苏无锡", "江苏苏州"}},
+        {"F_BarCode", {"6911985718061", "6911985718078", "6911985718566"}},
+        {"F_EnterPrice", {8.83, 55.7, 23.29}},
+        {"F_SalePrice", {11.5, 72.0, 30.0}},
         {"F_BegAmount", {100.0, 20.0, 0.0}},
         {"F_DeptUp", {500.0, 100.0, 300.0}},
         {"F_DeptDown", {20.0, 5.0, 10.0}},
         {"F_Mem", {"常用", "", "新品"}},
         {"F_Amount", {10.0, 2.0, 24.0}},
-        {"F_Price", {4.5, 18.0, 9.8}},
+        {"F_Price", {8.83, 55.7, 23.29}},
         {"F_Rate", {1.0, 1.0, 0.95}},
-        {"F_TotalPrice", {45.0, 36.0, 223.44}},
+        {"F_TotalPrice", {88.3, 111.4, 531.01}},
     };
     return goods.value(field, values.value(field, {QVariant(), QVariant(), QVariant()}));
 }
