@@ -94,6 +94,7 @@ private slots:
 
     void opensOnDutiesAndSwitchesTabs();
     void appendedRowsSavedUnderTheListKey();
+    void typedCellSavedWithCtrlS();
     void entriesSavedWithoutSurroundingBlanks();
     void cancelRestoresEditedRows();
     void failedSaveKeepsRowsHeld();
@@ -181,6 +182,34 @@ void TestCodeMan::appendedRowsSavedUnderTheListKey()
     QVERIFY(setCell(w, 0, "大箱"));
     tool(w, "tbSave")->click();
     QCOMPARE(names(t.dm(), "goodunit"), (QStringList{"大箱", "台"}));
+}
+
+// A name typed with the keyboard into the open cell editor and saved with Ctrl+S from there is
+// stored as shown.
+void TestCodeMan::typedCellSavedWithCtrlS()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    MessageScript msgs;
+    TFrmCodeMan w;
+    w.show();
+    selectTab(w, "tgoodunit");
+    tool(w, "tbNew")->click();
+    DataGrid *g = w.grid();
+    const QModelIndex idx = g->viewModel()->index(0, 0);
+    g->setCurrentIndex(idx);
+    g->edit(idx);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+        if (!e->isHidden())
+            editor = e;
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "Box");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(msgs.shown().isEmpty(), qPrintable(msgs.texts().join('|')));
+    QVERIFY(!w.isEditing());
+    QCOMPARE(names(t.dm(), "goodunit"), QStringList{"Box"});
 }
 
 // Other tables store a depot's name and compare it trimmed: the list keeps it so.
