@@ -62,9 +62,8 @@ void selectTab(TFrmCodeMan &w, const QString &tabName)
             tabs->setCurrentIndex(i);
 }
 
-// Types into a cell the way the grid's editor does: opens the editor and leaves it open, so
-// that the window's own commands have to post it.
-void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
+// Opens the cell editor of a row (nullptr when none opens).
+QLineEdit *openCellEditor(TFrmCodeMan &w, int viewRow)
 {
     DataGrid *g = w.grid();
     const QModelIndex idx = g->viewModel()->index(viewRow, 0);
@@ -74,6 +73,14 @@ void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
     for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
         if (!e->isHidden())
             editor = e;
+    return editor;
+}
+
+// Types into a cell the way the grid's editor does: opens the editor and leaves it open, so
+// that the window's own commands have to post it.
+void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
+{
+    QLineEdit *editor = openCellEditor(w, viewRow);
     QVERIFY(editor);
     editor->setText(text);
 }
@@ -195,14 +202,7 @@ void TestCodeMan::typedCellSavedWithCtrlS()
     w.show();
     selectTab(w, "tgoodunit");
     tool(w, "tbNew")->click();
-    DataGrid *g = w.grid();
-    const QModelIndex idx = g->viewModel()->index(0, 0);
-    g->setCurrentIndex(idx);
-    g->edit(idx);
-    QLineEdit *editor = nullptr;
-    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
-        if (!e->isHidden())
-            editor = e;
+    QLineEdit *editor = openCellEditor(w, 0);
     QVERIFY(editor);
     editor->setFocus();
     QTest::keyClicks(editor, "Box");
