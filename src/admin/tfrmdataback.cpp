@@ -253,6 +253,7 @@ bool TFrmDataBack::restoreFrom(const QString &file)
         // The data is back; only its log entry is missing, and the operator is told so.
         ShowMess(QStringLiteral("数据已恢复，但操作日志未能记录：\n") + e.message(), MessError, this);
     }
+    m_restored = true;
     m_restart = Confirm(QStringLiteral("数据恢复成功,重新启动当前程序吗？"), this);
     if (m_restart)
         accept();

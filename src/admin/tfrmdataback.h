@@ -24,6 +24,8 @@ public:
 
     // Whether the operator asked to start the program again after a restore.
     bool restartRequested() const { return m_restart; }
+    // Whether a restore replaced the database (with or without the restart).
+    bool restored() const { return m_restored; }
 
     void FormShow();
     void BackDataClick();     // 备份
@@ -48,5 +50,6 @@ private:
     QPushButton *Button2;
     QDate m_today;
     bool m_restart = false;
+    bool m_restored = false;
     bool m_shown = false;
 };

@@ -76,9 +76,14 @@ const QList<CommandRow> &commandTable()
         Commands::modal<TFrmOperGl>(103, "系统管理", "角色权限管理"),
         Commands::modal<TFrmDataBack>(104, "系统管理", "数据备份恢复", {},
                                       [](TFrmDataBack &dlg, int, TFrmMain &main) {
-                                          // After a restore the operator may start afresh.
-                                          if (!dlg.restartRequested())
+                                          // After a restore the operator may start afresh; going
+                                          // on, the session takes the restored data's values.
+                                          if (!dlg.restored())
                                               return;
+                                          if (!dlg.restartRequested()) {
+                                              main.reloadSession();
+                                              return;
+                                          }
                                           if (!DialogScript::current())
                                               QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
                                           main.endProgram();

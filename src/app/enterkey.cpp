@@ -6,6 +6,15 @@
 #include <QLineEdit>
 #include <QWidget>
 
+namespace {
+// A field that only shows a value (a name belonging to a typed code) is passed by Enter.
+bool isReadOnlyField(const QWidget *w)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(w);
+    return edit && edit->isReadOnly();
+}
+} // namespace
+
 bool moveFocusOnEnter(QWidget *window, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
@@ -22,7 +31,7 @@ bool moveFocusOnEnter(QWidget *window, QKeyEvent *event)
     // The next control in tab order that takes the focus.
     for (QWidget *next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain()) {
         if (next->window() == window->window() && next->isEnabled() && next->isVisibleTo(window)
-            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !next->focusProxy()) {
+            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !next->focusProxy() && !isReadOnlyField(next)) {
             next->setFocus(Qt::TabFocusReason);
             break;
         }

@@ -3,6 +3,7 @@
 #include "commandicon.h"
 #include "commandtable.h"
 #include "desktopprograms.h"
+#include "operatorprofile.h"
 #include "productinfo.h"
 #include "systemsettings.h"
 #include "tfrmaboutinfo.h"
@@ -229,6 +230,37 @@ void TFrmMain::applyLogin()
     const Session &s = Session::instance();
     m_panels[1]->setText(s.sOperName);
     m_panels[3]->setText(QLatin1Char(' ') + QDate::currentDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+bool TFrmMain::reloadSession()
+{
+    TdmData *dm = TdmData::instance();
+    if (!dm || !dm->connected())
+        return false;
+    Session &s = Session::instance();
+    OperatorProfile profile;
+    switch (OperatorProfile::load(*dm, s.sOperCode, &profile)) {
+    case OperatorProfile::LoadResult::Failed:
+        return false;
+    case OperatorProfile::LoadResult::Loaded:
+        if (!profile.disabled) {
+            profile.applyTo(s);
+            applyLogin();
+            break;
+        }
+        [[fallthrough]];
+    case OperatorProfile::LoadResult::NoOperator:
+        ShowMess(QStringLiteral("恢复后的数据中没有当前操作员（或已停用），请重新登录。"), MessWarning, this);
+        if (!TfrmOperLogin::RunLogin(TfrmOperLogin::ReLogin, this)) {
+            endProgram();
+            return false;
+        }
+        break;
+    }
+    if (!SystemSettings::readSysInfo(*dm, s))
+        return false;
+    NumberFormats::BuildNumberFormats();
+    return true;
 }
 
 void TFrmMain::showEvent(QShowEvent *event)

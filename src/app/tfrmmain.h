@@ -36,6 +36,12 @@ public:
     // The main window's part of a successful login: permissions and status bar.
     void applyLogin();
 
+    // After the database was replaced under the running program (a restore without a
+    // restart): the operator's rights, the company values and the settings are read again from
+    // it. An operator the restored data lacks (or has disabled) logs in again; without a login
+    // the program ends. False when nothing could be read (the message was shown).
+    bool reloadSession();
+
     // What the window does when it is shown for the first time: title, desktop, status bar,
     // settings from Config.ini and SysInfo, display formats.
     void FormShow();

@@ -275,18 +275,23 @@ bool TdmData::connectionLost() const
 
 void TdmData::reportFailure(const QString &shown)
 {
-    emit databaseError(m_lastError, shown);
+    showFailure(m_lastError, shown);
+}
+
+void TdmData::showFailure(const QString &error, const QString &shown, QWidget *parent)
+{
+    emit databaseError(error, shown);
     // A statement that fails because the connection is gone (another client restored the
     // database, the server restarted) says so and offers a new connection.
     if (connectionLost()) {
-        if (ShowMess(MsgConnectionLost, MessQuestion) == 1) {
+        if (ShowMess(MsgConnectionLost, MessQuestion, parent) == 1) {
             QString why;
             if (!reopen(&why))
-                ShowMess(QStringLiteral("重新连接数据库失败：") + why, MessError);
+                ShowMess(QStringLiteral("重新连接数据库失败：") + why, MessError, parent);
         }
         return;
     }
-    ShowMess(shown, MessError);
+    ShowMess(shown, MessError, parent);
 }
 
 void TdmData::resetQueries()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class PinyinKeys;
+class QWidget;
 class QComboBox;
 
 // The data module: owns the one connection of the run ("ADOcnn"), the two shared queries and
@@ -139,6 +140,11 @@ public:
     // The folder of the running program (where its tools live). Where Config.ini, the database
     // and the templates live is FileLocations' business.
     static QString appDir();
+
+    // Shows a failed statement of any query path (a window's own query, a report, a grid): the
+    // message `shown`, or, when the connection is gone, the offer of a new connection.
+    // `error` is the database's text (for the error log).
+    void showFailure(const QString &error, const QString &shown, QWidget *parent = nullptr);
 
 signals:
     // A helper met a database failure: the database's text and the message the operator saw.

@@ -8,6 +8,7 @@
 #include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/editcommit.h"
 #include "forms/fieldlock.h"
 #include "forms/keypreview.h"
 #include "platform/showmess.h"
@@ -16,6 +17,7 @@
 #include "widgets/gridservices.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -842,6 +844,34 @@ void DocumentWindowBase::actDelExecute()
 }
 
 // ---- keys
+
+bool DocumentWindowBase::confirmDiscard()
+{
+    if (m_mode == Mode::Browse)
+        return true;
+    return Confirm(QStringLiteral("当前单据还没有保存，真的要放弃吗？"), this);
+}
+
+bool DocumentWindowBase::windowKey(QWidget *, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) || m_mode == Mode::Browse)
+        return false;
+    if (confirmDiscard())
+        tbCancelClick();
+    return true;
+}
+
+void DocumentWindowBase::closeEvent(QCloseEvent *event)
+{
+    EditCommit::commitFocused(this);
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    if (m_mode != Mode::Browse)
+        tbCancelClick();
+    GridWindowShell::closeEvent(event);
+}
 
 bool DocumentWindowBase::enterKey(QWidget *target, QKeyEvent *event)
 {

@@ -266,6 +266,12 @@ protected:
 
     void firstShow() override;
     bool enterKey(QWidget *target, QKeyEvent *event) override;
+    // Esc on a new or edited document asks before the work is given up.
+    bool windowKey(QWidget *target, QKeyEvent *event) override;
+    // Closing a new or edited document asks first, as Esc does.
+    void closeEvent(QCloseEvent *event) override;
+    // Whether the operator gives up the document being entered (true in browse mode).
+    bool confirmDiscard();
     // The fields of the header and the bottom panel (read-only while browsing).
     FieldLock *fieldLock() const { return m_lock; }
 

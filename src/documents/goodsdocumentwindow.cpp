@@ -231,7 +231,7 @@ bool GoodsDocumentWindow::windowKey(QWidget *target, QKeyEvent *event)
         barcodeEntered();
         return true;
     }
-    return false;
+    return DocumentWindowBase::windowKey(target, event);
 }
 
 void GoodsDocumentWindow::gridButtonClicked(const QString &, int)

@@ -300,7 +300,8 @@ bool SettlementDocumentWindow::confirmLineDelete()
     if (row < 0 || lines()->rowCount() == 0)
         return false;
     const QString code = lines()->value(row, QStringLiteral("F_CGDcode")).toString();
-    return ShowMess(QString::fromUtf8(m_settings.lineDeleteQuestion) + QStringLiteral("\"%1\" 付款记录吗？").arg(code),
+    return ShowMess(QString::fromUtf8(m_settings.lineDeleteQuestion) + QStringLiteral("\"%1\"").arg(code)
+                        + QString::fromUtf8(m_settings.lineDeleteRecord),
                     MessQuestion, this)
            != 2;
 }

@@ -41,7 +41,8 @@ public:
         const char *lineAmountTitle;     // "本次开票金额"
         int codeWidth, amountWidth, memWidth;
         const char *noSupplierForLines;  // "增行" without a supplier
-        const char *lineDeleteQuestion;  // followed by the quoted purchase code and " 付款记录吗？"
+        const char *lineDeleteQuestion;  // followed by the quoted purchase code and lineDeleteRecord
+        const char *lineDeleteRecord;    // " 付款记录吗？", " 开票记录吗？"
         const char *templateName;        // the template of a line naming a purchase document; + "1" otherwise
         const char *insertStatement;     // the master row: binds :Code and the window's values
         const char *updateStatement;     // binds :ID and the window's values

@@ -139,7 +139,7 @@ bool TDlgCgddXz::prepare()
         tx.commit();
     } catch (const DbError &e) {
         qWarning("order picking: %s", qPrintable(e.message()));
-        ShowMess(TdmData::MsgOperationFailed, MessError, parentWidget() ? parentWidget() : this);
+        dm->showFailure(e.message(), TdmData::MsgOperationFailed, parentWidget() ? parentWidget() : this);
         return false;
     }
     rebuildExclusions();

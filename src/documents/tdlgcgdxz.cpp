@@ -176,7 +176,7 @@ bool TDlgCGDXZ::prepare()
         tx.commit();
     } catch (const DbError &e) {
         qWarning("purchase-document picking: %s", qPrintable(e.message()));
-        ShowMess(TdmData::MsgOperationFailed, MessError, parentWidget() ? parentWidget() : this);
+        dm->showFailure(e.message(), TdmData::MsgOperationFailed, parentWidget() ? parentWidget() : this);
         return false;
     }
     rebuildExclusions();

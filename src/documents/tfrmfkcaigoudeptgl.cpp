@@ -34,7 +34,7 @@ const QString kItems = QStringLiteral("select distinct F_name from t_code where 
 SettlementDocumentWindow::Settings settings()
 {
     return {TDlgCGDXZ::ForPayment, "cbeClient", "F_Client", "ceSKprice", "F_SKprice",
-            "本次付款金额", 135, 113, 349, "采购供应商不能为空，请选择！", "真的要删除当前采购编号为 ",
+            "本次付款金额", 135, 113, 349, "采购供应商不能为空，请选择！", "真的要删除当前采购编号为 ", " 付款记录吗？",
             "frFKcaigouDeptGL", kInsert, kUpdate};
 }
 } // namespace

@@ -131,11 +131,11 @@ void TFrmInCaiGouDeptGl::settle(const QString &settledSelect, const QString &not
         return;
     const double total = Sql::roundMoney(shownValue(QStringLiteral("F_TotalPrice")).toDouble());
     if (total == 0) {
-        ShowMess(nothingText, MessQuestion, this);
+        ShowMess(nothingText, MessNotice, this);
         return;
     }
     if (total <= Sql::roundMoney(settled)) {
-        ShowMess(doneText, MessQuestion, this);
+        ShowMess(doneText, MessNotice, this);
         return;
     }
     const double rest = Sql::roundMoney(total - settled);

@@ -30,7 +30,7 @@ const QString kInvoiceTypes =
 SettlementDocumentWindow::Settings settings()
 {
     return {TDlgCGDXZ::ForInvoice, "cbeCLTname", "F_CLTname", "ceKPprice", "F_KPprice",
-            "本次开票金额", 119, 101, 291, "供应商不能为空，请选择！", "真的要删除当前采购开票编号为 ",
+            "本次开票金额", 119, 101, 291, "供应商不能为空，请选择！", "真的要删除当前采购开票编号为 ", " 开票记录吗？",
             "frKPcaigouDeptGL", kInsert, kUpdate};
 }
 } // namespace

@@ -200,11 +200,11 @@ void TFrmOutCaigouDeptGl::negativeSettlement(const QString &settledSelect, const
         return;
     const double total = shownValue(QStringLiteral("F_TotalPrice")).toDouble();
     if (total == 0) {
-        ShowMess(nothingText, MessQuestion, this);
+        ShowMess(nothingText, MessNotice, this);
         return;
     }
     if (!(settled > 0)) {
-        ShowMess(notSettledText, MessQuestion, this);
+        ShowMess(notSettledText, MessNotice, this);
         return;
     }
     // A negative document of minus the return's total, without lines.

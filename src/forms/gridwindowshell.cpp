@@ -1,5 +1,6 @@
 #include "gridwindowshell.h"
 
+#include "editcommit.h"
 #include "keypreview.h"
 #include "toolicons.h"
 
@@ -51,6 +52,9 @@ QToolButton *GridWindowShell::makeButton(const ToolSpec &tool)
     if (!tool.keys.isEmpty())
         b->setToolTip(tool.caption + QStringLiteral(" (") + QKeySequence(tool.keys.first()).toString(QKeySequence::NativeText)
                       + QLatin1Char(')'));
+    // The button takes no focus: what the focused editor shows is committed before the tool
+    // runs (pressed comes before clicked, for a click and for a key alike).
+    connect(b, &QToolButton::pressed, this, [this] { EditCommit::commitFocused(this); });
     if (tool.run)
         connect(b, &QToolButton::clicked, this, [run = tool.run] { run(); });
     m_buttons.insert(tool.id, b);

@@ -1,5 +1,7 @@
 #include "keypreview.h"
 
+#include "editcommit.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -103,5 +105,9 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     // A modal dialog opened from the window has the keys to itself.
     if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(m_window) && modal != m_window->window())
         return false;
-    return m_handler(w, static_cast<QKeyEvent *>(event));
+    auto *key = static_cast<QKeyEvent *>(event);
+    // A command key (save, audit, print, close) acts on what the focused editor shows.
+    if (EditCommit::isCommandKey(key))
+        EditCommit::commitFocused(m_window);
+    return m_handler(w, key);
 }

@@ -18,8 +18,8 @@ QString sideCondition(int side, const QString &value, SqlParams *params)
     if (value.isEmpty())
         return QString();
     params->append({QStringLiteral("side"), value});
-    return side == SideType ? QStringLiteral("and COALESCE(F_type,'') = :side ")
-                            : QStringLiteral("and COALESCE(F_EmpName,'') = :side ");
+    // The column itself, under its collation (letter case ignored); the value is not empty.
+    return side == SideType ? QStringLiteral("and F_type = :side ") : QStringLiteral("and F_EmpName = :side ");
 }
 
 } // namespace

@@ -38,7 +38,7 @@ SqlStatement listStatement(const ListFilter &f)
     if (!f.typePath.isEmpty()) {
         // The type itself and the types below it; a type whose name merely begins with the
         // same text (\\电器配件 beside \\电器) is another type.
-        s.sql += QStringLiteral("and (COALESCE(F_Type,'') = :tp or COALESCE(F_Type,'') LIKE :tpBelow") + SqlDialect::likeEscape()
+        s.sql += QStringLiteral("and (F_Type = :tp or COALESCE(F_Type,'') LIKE :tpBelow") + SqlDialect::likeEscape()
             + QStringLiteral(") ");
         s.params.append({QStringLiteral("tp"), f.typePath});
         s.params.append({QStringLiteral("tpBelow"), SqlDialect::escapeLike(f.typePath + QLatin1Char('\\')) + QLatin1Char('%')});

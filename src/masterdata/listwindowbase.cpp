@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -194,6 +195,13 @@ bool ListWindowBase::locate(const QString &field, const QString &text)
         }
     }
     return false;
+}
+
+bool ListWindowBase::enterKey(QWidget *target, QKeyEvent *event)
+{
+    if (target == m_queryText && !(event->modifiers() & ~Qt::KeypadModifier))
+        reload();
+    return GridWindowShell::enterKey(target, event);
 }
 
 // ---- loading

@@ -148,6 +148,8 @@ protected:
     // "导出": through ExportGridToFile with exportName() and the Excel type.
     virtual void exportGrid();
     // The window's own keys come through windowKey() (GridWindowShell).
+    // Enter in "查询内容" searches, then the focus moves on as from every field.
+    bool enterKey(QWidget *target, QKeyEvent *event) override;
 
     void firstShow() override { setupWindow(); }
     void updateNavigation() { updateTools(); }

@@ -16,6 +16,7 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,7 +130,9 @@ void TDlgGoodXz::buildUi()
     BitBtn2 = addBottomButton("BitBtn2", QStringLiteral("关闭"));
 
     connect(edtCode, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { search(); });
+    // A click on a goods type lists its goods (as Enter does, see eventFilter).
+    connect(tvTree, &QTreeWidget::itemClicked, this, [this] { search(); });
+    tvTree->installEventFilter(this);
     connect(SpeedButton2, &QToolButton::toggled, tvTree, &QWidget::setVisible);
     connect(BitBtn1, &QPushButton::clicked, this, &TDlgGoodXz::okClicked);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -141,6 +144,18 @@ void TDlgGoodXz::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown)
         FormShow();
+}
+
+bool TDlgGoodXz::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tvTree && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            search();
+            return true;
+        }
+    }
+    return PickDialogBase::eventFilter(watched, event);
 }
 
 void TDlgGoodXz::FormShow()

@@ -62,6 +62,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter on a goods type lists its goods.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void runSearch() override { search(); }
     // "选择(F2)", double click and F2: adds the goods, or takes the code.
     void choose() override;

@@ -11,6 +11,7 @@
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "forms/combolist.h"
+#include "forms/editcommit.h"
 #include "forms/editorbuttons.h"
 #include "forms/fieldevents.h"
 #include "forms/fieldvalue.h"
@@ -254,8 +255,8 @@ void TfrmCltEdit::Button1Click()
     TdmData *dm = TdmData::instance();
     if (!dm)
         return;
-    // A value typed into the amount field counts even before the field is left.
-    ceBegPrice->interpretText();
+    // A value typed into a field counts even before the field is left.
+    EditCommit::commitFocused(this);
     const QString code = edtcode->text().trimmed();
     if (code.isEmpty()) {
         ShowMess(PartnerTexts::emptyCode(m_kind), MessNotice, this);

@@ -14,6 +14,7 @@
 #include "data/tdmdata.h"
 #include "forms/checkeddateedit.h"
 #include "forms/combolist.h"
+#include "forms/editcommit.h"
 #include "forms/editorbuttons.h"
 #include "forms/fieldevents.h"
 #include "forms/fieldvalue.h"
@@ -430,10 +431,7 @@ void TFrmGoodEdit::Button1Click()
     if (!dm)
         return;
     // A cell or number still being typed counts.
-    if (DBGridEh1->hasFocus() || DBGridEh1->isAncestorOf(focusWidget()))
-        Button1->setFocus();
-    for (NumberEdit *e : {ceEnterprice, ceSalePrice, rceDeptUp, rceDeptDown, rceSZ[0], rceSZ[1], rceSZ[2]})
-        e->interpretText();
+    EditCommit::commitFocused(this);
 
     QString code = edtCode->text().trimmed();
     if (code.isEmpty()) {

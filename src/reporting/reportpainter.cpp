@@ -165,7 +165,9 @@ QFont ReportPainter::font(const ReportObject &o, double pointSize, double unitsP
     // every glyph stays the one the character maps to, so text extracted from a PDF is the
     // text that was drawn.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
-    return f;
+    // Resolved for the device: a text layout given this font (also one that changes its font
+    // while shrinking a text) measures and draws for that device, not for the screen.
+    return device ? QFont(f, device) : f;
 }
 
 void ReportPainter::paintObject(QPainter &p, const ReportObject &o, const QRectF &rectMm, const QString &text, const QImage &image,

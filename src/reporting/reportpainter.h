@@ -20,7 +20,7 @@ public:
     static void paintObject(QPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &text,
                             const QImage &image, double unitsPerMm);
 
-    // The object's font at the given point size for drawing on the painter's device.
+    // The object's font at the given point size, resolved for drawing on the device.
     static QFont font(const ReportObject &object, double pointSize, double unitsPerMm, const QPaintDevice *device);
 
     // Inner padding of a text box, millimetres.

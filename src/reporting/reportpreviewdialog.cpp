@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,10 +39,17 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, const QString &t
     buildUi(title);
     setCurrentPage(0);
     setZoom(1.0);
+    // The page opens fitted to the width of the window (fitted again as it is laid out).
+    m_fit = Fit::Width;
+    m_zoomBox->setCurrentText(QStringLiteral("页宽"));
     updateState();
 }
 
-ReportPreviewDialog::~ReportPreviewDialog() = default;
+ReportPreviewDialog::~ReportPreviewDialog()
+{
+    // The zoom box reports its text once more when it loses the focus as the window goes.
+    m_zoomBox->disconnect(this);
+}
 
 QList<double> ReportPreviewDialog::zoomSteps()
 {
@@ -414,6 +422,19 @@ void ReportPreviewDialog::exportCsvAsk()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".csv");
     exportCsv(file);
+}
+
+void ReportPreviewDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The scroll area has its size once the shown window is laid out.
+    if (m_fit != Fit::None)
+        QTimer::singleShot(0, this, [this] {
+            if (m_fit == Fit::Width)
+                fitWidth();
+            else if (m_fit == Fit::Page)
+                fitPage();
+        });
 }
 
 void ReportPreviewDialog::resizeEvent(QResizeEvent *event)

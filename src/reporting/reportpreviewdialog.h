@@ -61,6 +61,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The file name an export is proposed under: the report's title with the suffix.

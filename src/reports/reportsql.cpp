@@ -94,7 +94,7 @@ ReportSqlBuilder &ReportSqlBuilder::equals(const QString &column, const QString 
         return *this;
     Q_ASSERT(isColumn(column));
     const QString p = bind(t);
-    m_where.sql += QStringLiteral(" and coalesce(%1,'') = %2").arg(column, p);
+    m_where.sql += QStringLiteral(" and %1 = %2").arg(column, p);
     return *this;
 }
 

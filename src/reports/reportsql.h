@@ -54,7 +54,9 @@ public:
                                      bool byName, Text how = Text::Trimmed);
     ReportSqlBuilder &containsOrPinyin(const QString &column, const QString &text, const LookupMatch::Target &target,
                                        bool byName, Text how = Text::Trimmed);
-    // " and coalesce(column,'') = text".
+    // " and column = text" for a text that is not blank (trimmed). The column is compared as
+    // itself, under its own collation (letter case ignored on both backends): a NULL column
+    // equals no such text anyway.
     ReportSqlBuilder &equals(const QString &column, const QString &text);
     // " and coalesce(column,0) = value".
     ReportSqlBuilder &equalsNumber(const QString &column, int value);

@@ -541,11 +541,10 @@ bool ReportWindowBase::tbQueryClick()
     }
     switch (result.failure) {
     case ReportRunner::Failure::Step:
-        ShowMess(result.error, MessError, this);
+        dm->showFailure(result.error, result.error, this);
         return false;
     case ReportRunner::Failure::Select:
-        emit dm->databaseError(result.error, TdmData::MsgOpenFailed);
-        ShowMess(TdmData::MsgOpenFailed, MessError, this);
+        dm->showFailure(result.error, TdmData::MsgOpenFailed, this);
         return false;
     case ReportRunner::Failure::None:
         break;

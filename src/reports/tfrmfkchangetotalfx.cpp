@@ -133,8 +133,7 @@ void TfrmFkChangeTotalFx::zeroRowsToggled()
     q.fields = kFields;
     const ReportRunner::Result r = ReportRunner::run(*dm, q, *model());
     if (!r.ok()) {
-        emit dm->databaseError(r.error, TdmData::MsgOpenFailed);
-        ShowMess(TdmData::MsgOpenFailed, MessError, this);
+        dm->showFailure(r.error, TdmData::MsgOpenFailed, this);
         return;
     }
     if (rowCount() > 0)

@@ -250,8 +250,7 @@ bool GridDataModel::load(TdmData &dm, const QString &select, const SqlParams &pa
     if (!ok) {
         job.end();
         qWarning("SQL: %s\n  in: %s", qPrintable(error), qPrintable(select));
-        emit dm.databaseError(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
-        ShowMess(TdmData::MsgOpenFailed, MessError);
+        dm.showFailure(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
         return false;
     }
     loadFrom(q);

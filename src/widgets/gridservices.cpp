@@ -63,7 +63,7 @@ void LoadGridLayout(TdmData &dm, DataGrid *grid, const QString &layoutName)
     QString error;
     if (!GridLayoutStore::load(dm, layoutName, &rows, &error)) {
         qWarning("grid layout %s: %s", qPrintable(layoutName), qPrintable(error));
-        ShowMess(TdmData::MsgOperationFailed, MessError, grid);
+        dm.showFailure(error, TdmData::MsgOperationFailed, grid);
         return;
     }
     if (rows.isEmpty())

@@ -124,12 +124,12 @@ private slots:
         auto *code = dlg.findChild<QLineEdit *>("edtOperCode");
         code->setFocus();
         QTest::keyClicks(code, "000");
-        // Enter moves on through the fields; the name is filled on the way.
+        // Enter moves on through the fields the operator types into (past the read-only name,
+        // which Tab still reaches); the name is filled on the way.
         QTest::keyClick(code, Qt::Key_Return);
-        QCOMPARE(dlg.focusWidget(), dlg.findChild<QLineEdit *>("edtOperName"));
-        QCOMPARE(dlg.findChild<QLineEdit *>("edtOperName")->text(), QString("系统管理员"));
-        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
         QCOMPARE(dlg.focusWidget(), dlg.findChild<QLineEdit *>("edtPassWord"));
+        QCOMPARE(dlg.findChild<QLineEdit *>("edtOperName")->text(), QString("系统管理员"));
+        QCOMPARE(code->nextInFocusChain(), dlg.findChild<QLineEdit *>("edtOperName"));
         QVERIFY(dlg.isVisible());
         // The window cannot be closed from the title bar or with Alt+F4.
         QVERIFY(!dlg.close());

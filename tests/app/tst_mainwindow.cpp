@@ -1,6 +1,8 @@
 #include "shellfixture.h"
 #include "support/testdatabase.h"
 
+#include "admin/databasebackup.h"
+#include "admin/tfrmdataback.h"
 #include "app/commandtable.h"
 #include "app/desktopprograms.h"
 #include "app/tdlgdblink.h"
@@ -8,6 +10,7 @@
 #include "app/tfrmmain.h"
 #include "data/limitcatalogue.h"
 #include "data/session.h"
+#include "platform/dialogscript.h"
 #include "platform/inifile.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
@@ -603,6 +606,53 @@ private slots:
                      qPrintable(QStringLiteral("%1x%2 < %3x%4").arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height())));
         });
         main.findChild<QAction *>("miAbout")->trigger();
+    }
+
+    // A restore the operator does not follow by a restart: from then on the session holds the
+    // restored data's company values, rights and settings (prints carry the restored company).
+    void restoreWithoutRestartReloadsTheSession()
+    {
+        REQUIRE_TEST_DB(t);
+        MessageScript msgs;
+        QVERIFY(addRole(t.dm(), "R1", {"104", "201"}));
+        QVERIFY(addOperator(t.dm(), {"007", "小王", "", "R1"}));
+        t.dm().exec("update SysInfo set F_Code = '恢复前公司', F_iTotal = 2");
+        QTemporaryDir backups;
+        const QString file = backups.filePath("before.back");
+        QString why;
+        QVERIFY2(DatabaseBackup::create(t.dm())->backup(file, &why), qPrintable(why));
+
+        t.dm().exec("update SysInfo set F_Code = '后来的公司', F_iTotal = 3");
+        t.dm().exec("insert into PartLimit (F_PartCode, F_LmtCode) values ('R1', '202')");
+        TFrmMain main;
+        QVERIFY(loginDirect(t.dm(), "007", &main));
+        main.show();
+        Session &s = Session::instance();
+        QCOMPARE(s.sCorpName, QString("后来的公司"));
+        QCOMPARE(s.iTotalDec, 3);
+        QVERIFY(s.hasLimit("202"));
+
+        DialogScript dialogs;
+        dialogs.enterText("");
+        dialogs.chooseFile(file);
+        msgs.answer(1); // restore
+        msgs.answer(2); // no restart
+        whenModal([](QWidget *w) {
+            auto *dlg = qobject_cast<TFrmDataBack *>(w);
+            QVERIFY(dlg);
+            dlg->RecoverDataClick();
+            QVERIFY(dlg->restored());
+            dlg->reject();
+        });
+        main.command(104)->trigger();
+        QVERIFY2(msgs.contains("数据恢复成功,重新启动当前程序吗？"), qPrintable(msgs.texts().join('|')));
+        QVERIFY(main.isVisible());
+        QCOMPARE(s.sOperCode, QString("007"));
+        QCOMPARE(s.sCorpName, QString("恢复前公司"));
+        QCOMPARE(s.iTotalDec, 2);
+        QVERIFY(s.hasLimit("201"));
+        QVERIFY(!s.hasLimit("202"));
+        QVERIFY(!main.command(202)->isVisible());
     }
 
     void linkToAnotherDatabaseEndsTheProgram()

@@ -173,6 +173,29 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
+    // A click or Enter on a goods type lists its goods; the dialog stays open.
+    void typeClickedOrEnteredListsItsGoods()
+    {
+        REQUIRE_TEST_DB(t);
+        seed(t.dm());
+        auto w = newReceipt();
+        TDlgGoodXz dlg(w.get());
+        dlg.prepareAdd(w.get());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTreeWidget *tree = dlg.tree();
+        QTreeWidgetItem *tv = node(tree, "电视");
+        QVERIFY(tv);
+        tree->scrollToItem(tv);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tv).center());
+        QCOMPARE(listedCodes(dlg), QStringList{"G001"});
+        tree->setCurrentItem(node(tree, "电器"));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(listedCodes(dlg), (QStringList{"G001", "G002", "G004"}));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(w->lines()->rowCount(), 1); // nothing taken into the receipt
+    }
+
     void newGoodsFromTheDialog()
     {
         REQUIRE_TEST_DB(t);

@@ -416,8 +416,19 @@ private slots:
         grid->setFocus();
         w->lineGrid()->setCurrentCell(0, grid->findColumn("F_Amount"));
         typeCell(grid, "9", false);
-        // Esc in the cell editor cancels the whole edit.
+        // Esc in the cell editor asks first; declined, the work stays.
+        const QString discard = "当前单据还没有保存，真的要放弃吗？";
+        messages.answer(2);
         QTest::keyClick(cellEditor(grid), Qt::Key_Escape);
+        QCOMPARE(messages.texts(), QStringList{discard});
+        QCOMPARE(messages.shown().first().kind, int(MessQuestion));
+        QCOMPARE(w->mode(), Mode::Edit);
+        QCOMPARE(child<QLineEdit>(w.get(), "cbeClient")->text(), QString("别的供应商"));
+        // Confirmed, it cancels the whole edit.
+        messages.clear();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(messages.texts(), QStringList{discard});
+        messages.clear();
         QCOMPARE(w->mode(), Mode::Browse);
         QCOMPARE(child<QLineEdit>(w.get(), "cbeClient")->text(), QString("供应商甲"));
         QCOMPARE(w->lines()->value(0, "F_Amount").toDouble(), 1.0);
@@ -427,6 +438,61 @@ private slots:
         QTest::keyClick(child<QDateEdit>(w.get(), "dtpXzDate"), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Values typed with the keyboard count when Ctrl+S is pressed with the focus still in their
+    // field: a quantity in the open cell editor, a text in the header.
+    void typedValuesSavedWithCtrlS()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        seed(dm);
+        MessageScript messages;
+        auto w = openWindow();
+        QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->mode(), Mode::New);
+        child<QLineEdit>(w.get(), "cbeClient")->setText("供应商甲");
+        DataGrid *grid = w->lineGrid();
+        grid->setFocus();
+        typeCell(grid, "G001");
+        typeCell(grid, "7", false);
+        QTest::keyClick(cellEditor(grid), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+        QCOMPARE(w->mode(), Mode::Browse);
+        const SqlParams byCode{{"c", "CGD" + today() + "001"}};
+        QCOMPARE(dm.QueryFloat("select F_Amount from depotD where F_Code = :c", byCode), 7.0);
+        QCOMPARE(dm.QueryFloat("select F_TotalPrice from depotM where F_Code = :c", byCode), 7 * 1200.5);
+
+        QTest::keyClick(w.get(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(w->mode(), Mode::Edit);
+        auto *old = child<QLineEdit>(w.get(), "edtOLDcode");
+        old->setFocus();
+        old->selectAll();
+        QTest::keyClicks(old, "NR-9");
+        QTest::keyClick(old, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+        QCOMPARE(dm.QueryString("select F_OldCode from depotM where F_Code = :c", byCode), QString("NR-9"));
+    }
+
+    // Closing a new or edited document asks first; declined, the window stays with the work.
+    void closingAnEditedDocumentAsks()
+    {
+        REQUIRE_TEST_DB(t);
+        seed(t.dm());
+        MessageScript messages;
+        auto w = openWindow();
+        click(w.get(), "tbNew");
+        child<QLineEdit>(w.get(), "cbeClient")->setText("供应商甲");
+        messages.answer(2);
+        QVERIFY(!w->close());
+        QCOMPARE(messages.texts(), QStringList{"当前单据还没有保存，真的要放弃吗？"});
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->mode(), Mode::New);
+        QCOMPARE(child<QLineEdit>(w.get(), "cbeClient")->text(), QString("供应商甲"));
+        messages.clear();
+        QVERIFY(w->close());
+        QCOMPARE(messages.texts(), QStringList{"当前单据还没有保存，真的要放弃吗？"});
+        QCOMPARE(w->mode(), Mode::Browse);
     }
 
     void mdiChildOpenedOnceAndClosedByEscape()
@@ -470,7 +536,9 @@ private slots:
         QTest::keyClicks(mem, "b");
         QCOMPARE(mem->toPlainText(), QString("a\nb"));
         // Ctrl+A starts a new receipt only in browse mode.
+        MessageScript messages;
         QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(messages.texts(), QStringList{"当前单据还没有保存，真的要放弃吗？"});
         QCOMPARE(w->mode(), Mode::Browse);
         QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w->mode(), Mode::New);

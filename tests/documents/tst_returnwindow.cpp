@@ -161,7 +161,7 @@ private slots:
         refund->trigger();
         repay->trigger();
         QCOMPARE(messages.texts(), (QStringList{"当前单据金额为0，不能退票！", "当前单据金额为0，不能退款！"}));
-        QCOMPARE(messages.shown().first().kind, int(MessQuestion));
+        QCOMPARE(messages.shown().first().kind, int(MessNotice));
         messages.clear();
 
         click(w, "tbLast");

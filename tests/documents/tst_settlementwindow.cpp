@@ -251,7 +251,7 @@ private slots:
         // "删行" asks with the purchase code; declining keeps the line.
         messages.answer(2);
         click(w, "btn_actDel");
-        QCOMPARE(messages.texts(), QStringList{"真的要删除当前采购开票编号为 \"" + ret + "\" 付款记录吗？"});
+        QCOMPARE(messages.texts(), QStringList{"真的要删除当前采购开票编号为 \"" + ret + "\" 开票记录吗？"});
         QCOMPARE(w->lines()->rowCount(), 2);
         messages.clear();
         click(w, "btn_actDel");
@@ -373,6 +373,58 @@ private slots:
         QCOMPARE(w->documentTemplate(), QString("frFKcaigouDeptGL1"));
     }
 
+    // What the clerk sees is what is stored: an amount typed over the shown one and saved with
+    // Ctrl+S while the focus is still in the box, on a new and on an edited document.
+    void typedAmountSavedWithCtrlS_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::newRow("invoice") << true;
+        QTest::newRow("payment") << false;
+    }
+    void typedAmountSavedWithCtrlS()
+    {
+        REQUIRE_TEST_DB(t);
+        QFETCH(bool, invoice);
+        TdmData &dm = t.dm();
+        seed(dm);
+        MessageScript messages;
+        MainFrame main;
+        DocumentWindowBase *w = nullptr;
+        if (invoice)
+            w = Mdi::openOrActivate<TfrmKPcaigouDeptGL>(main.area);
+        else
+            w = Mdi::openOrActivate<TfrmFkCaiGouDeptGl>(main.area);
+        const SqlParams byCode{{"c", (invoice ? "CKP" : "FKD") + today() + "001"}};
+        const QString stored = QString("select %1 from %2 where F_Code = :c")
+                                   .arg(invoice ? "F_KPprice" : "F_SKprice", invoice ? "KPdepotM" : "cashPayM");
+        auto *amount = child<NumberEdit>(w, invoice ? "ceKPprice" : "ceSKprice");
+        const auto typeAmount = [&](const char *typed) {
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, typed);
+            QTest::keyClick(amount, Qt::Key_S, Qt::ControlModifier);
+        };
+
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->mode(), Mode::New);
+        child<QLineEdit>(w, invoice ? "cbeCLTname" : "cbeClient")->setText("供应商甲");
+        if (!invoice)
+            child<QComboBox>(w, "cbbAccount")->setEditText("现金");
+        typeAmount("300");
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+        QCOMPARE(w->mode(), Mode::Browse);
+        QCOMPARE(dm.QueryFloat(stored, byCode), 300.0);
+        QCOMPARE(amount->value(), 300.0);
+
+        QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(w->mode(), Mode::Edit);
+        typeAmount("1");
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('|')));
+        QCOMPARE(w->mode(), Mode::Browse);
+        QCOMPARE(dm.QueryFloat(stored, byCode), 1.0);
+        QCOMPARE(amount->value(), 1.0);
+    }
+
     // The receipt's "采购开票" and "采购付款" start an invoice or payment for what is still open.
     void startedFromReceipt()
     {
@@ -432,6 +484,8 @@ private slots:
         w->lineGrid()->setFocus();
         QTest::keyClick(w->lineGrid(), Qt::Key_F8);
         QCOMPARE(messages.texts(), QStringList{"当前采购单据已经付完款！"});
+        // A plain notice: one 确定 button, no question.
+        QCOMPARE(messages.shown().first().kind, int(MessNotice));
         messages.clear();
 
         // Invoiced 400 of 1000: an invoice of 600 with the source number as invoice number.

@@ -62,9 +62,8 @@ void selectTab(TFrmCodeMan &w, const QString &tabName)
             tabs->setCurrentIndex(i);
 }
 
-// Types into a cell the way the grid's editor does: opens the editor and leaves it open, so
-// that the window's own commands have to post it.
-void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
+// Opens the cell editor of a row (nullptr when none opens).
+QLineEdit *openCellEditor(TFrmCodeMan &w, int viewRow)
 {
     DataGrid *g = w.grid();
     const QModelIndex idx = g->viewModel()->index(viewRow, 0);
@@ -74,6 +73,14 @@ void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
     for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
         if (!e->isHidden())
             editor = e;
+    return editor;
+}
+
+// Types into a cell the way the grid's editor does: opens the editor and leaves it open, so
+// that the window's own commands have to post it.
+void typeIntoCell(TFrmCodeMan &w, int viewRow, const QString &text)
+{
+    QLineEdit *editor = openCellEditor(w, viewRow);
     QVERIFY(editor);
     editor->setText(text);
 }
@@ -94,6 +101,7 @@ private slots:
 
     void opensOnDutiesAndSwitchesTabs();
     void appendedRowsSavedUnderTheListKey();
+    void typedCellSavedWithCtrlS();
     void entriesSavedWithoutSurroundingBlanks();
     void cancelRestoresEditedRows();
     void failedSaveKeepsRowsHeld();
@@ -181,6 +189,27 @@ void TestCodeMan::appendedRowsSavedUnderTheListKey()
     QVERIFY(setCell(w, 0, "大箱"));
     tool(w, "tbSave")->click();
     QCOMPARE(names(t.dm(), "goodunit"), (QStringList{"大箱", "台"}));
+}
+
+// A name typed with the keyboard into the open cell editor and saved with Ctrl+S from there is
+// stored as shown.
+void TestCodeMan::typedCellSavedWithCtrlS()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    MessageScript msgs;
+    TFrmCodeMan w;
+    w.show();
+    selectTab(w, "tgoodunit");
+    tool(w, "tbNew")->click();
+    QLineEdit *editor = openCellEditor(w, 0);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "Box");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(msgs.shown().isEmpty(), qPrintable(msgs.texts().join('|')));
+    QVERIFY(!w.isEditing());
+    QCOMPARE(names(t.dm(), "goodunit"), QStringList{"Box"});
 }
 
 // Other tables store a depot's name and compare it trimmed: the list keeps it so.

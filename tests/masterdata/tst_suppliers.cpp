@@ -4,6 +4,7 @@
 
 #include "data/session.h"
 #include "data/storedlayoutupgrade.h"
+#include "forms/numberedit.h"
 #include "masterdata/sidevaluelist.h"
 #include "masterdata/tdlgcltxz.h"
 #include "masterdata/tfrmcltedit.h"
@@ -15,6 +16,7 @@
 #include "widgets/gridviewmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -58,6 +60,7 @@ private slots:
     void codeRefusedOrAcceptedPerKind();
     void modifyWithoutChangesSaves();
     void continuousEntryAddsTwo();
+    void typedAmountSavedWithCtrlS();
     void sideListFiltersByType();
     void queryTypesMatchLiterally();
     void operatorWithoutEditFlagCannotSave();
@@ -218,6 +221,48 @@ void TestSuppliers::continuousEntryAddsTwo()
     QCOMPARE(value(t.dm(), "select F_operFlag from t_client where F_Code = 'A02'").toInt(), 0);
 }
 
+// Typed with the keyboard and saved with Ctrl+S while the focus is still in the amount box:
+// the amount as shown is stored, new and modified alike.
+void TestSuppliers::typedAmountSavedWithCtrlS()
+{
+    REQUIRE_TEST_DB(t);
+    login(t.dm());
+    TfrmCltMan list(0);
+    list.show();
+    MessageScript ms;
+    const auto typeInto = [](QWidget *field, const QString &text) {
+        field->setFocus();
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+            spin->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    {
+        TfrmCltEdit editor(0, &list);
+        editor.openNew(&list);
+        editor.show();
+        child<QCheckBox>(&editor, "CheckBox1")->setChecked(false);
+        typeInto(child<QLineEdit>(&editor, "edtcode"), "K01");
+        typeInto(child<QLineEdit>(&editor, "edtName"), "Keyboard Co");
+        auto *amount = child<NumberEdit>(&editor, "ceBegPrice");
+        typeInto(amount, "300");
+        QTest::keyClick(amount, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(ms.shown().isEmpty(), qPrintable(ms.texts().join('|')));
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(value(t.dm(), "select F_BegPrice from t_client where F_Code = 'K01'").toDouble(), 300.0);
+    QCOMPARE(value(t.dm(), "select F_Name from t_client where F_Code = 'K01'").toString(), QString("Keyboard Co"));
+
+    QVERIFY(list.locate("F_Code", "K01"));
+    TfrmCltEdit editor(0, &list);
+    editor.openModify(&list);
+    editor.show();
+    auto *amount = child<NumberEdit>(&editor, "ceBegPrice");
+    typeInto(amount, "1");
+    QTest::keyClick(amount, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ms.shown().isEmpty(), qPrintable(ms.texts().join('|')));
+    QCOMPARE(value(t.dm(), "select F_BegPrice from t_client where F_Code = 'K01'").toDouble(), 1.0);
+}
+
 void TestSuppliers::sideListFiltersByType()
 {
     REQUIRE_TEST_DB(t);
@@ -280,6 +325,12 @@ void TestSuppliers::queryTypesMatchLiterally()
     text->setText("'");
     click(&list, "SpeedButton1");
     QCOMPARE(column(list, "F_Code"), QStringList({"A_C"}));
+    // Enter in the text box searches as "查询" does.
+    type->setCurrentIndex(0);
+    text->setFocus();
+    QTest::keyClicks(text, "xa");
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(column(list, "F_Code"), QStringList({"XAB"}));
 }
 
 void TestSuppliers::operatorWithoutEditFlagCannotSave()

@@ -506,6 +506,53 @@ private slots:
         QVERIFY(!inkInRows(shrunk, top + 40, bottom));
     }
 
+    void shrinkOnHighResolution_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << 96;
+        QTest::newRow("600 dpi") << 600;
+        QTest::newRow("pdf 1200 dpi") << 1200;
+    }
+    // A shrunk text is laid out for the device it is drawn on: on a printer or a PDF it is a
+    // little smaller than the unshrunk text, not a few points high as at screen resolution.
+    void shrinkOnHighResolution()
+    {
+        QFETCH(int, dpi);
+        auto render = [&](double width, bool shrink) {
+            ReportTemplate tpl;
+            tpl.page.paper = ReportPageSetup::customPaper();
+            tpl.page.paperWidth = 60;
+            tpl.page.paperHeight = 20;
+            tpl.page.marginLeft = tpl.page.marginTop = tpl.page.marginRight = tpl.page.marginBottom = 0;
+            ReportObject o = text("T", 2, 2, width, 8, "采购收货");
+            o.expressions = false;
+            o.shrink = shrink;
+            o.fontSize = 12;
+            tpl.bands.push_back(band(ReportBand::Type::ReportTitle, "ReportTitle1", 12, {o}));
+            return ReportExporter::renderPage(ReportEngine(tpl).prepare(), 0, dpi);
+        };
+        auto inkHeight = [](const QImage &img) {
+            int first = -1, last = -1;
+            for (int y = 0; y < img.height(); ++y)
+                if (inkInRows(img, y, y + 1)) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        // Four characters of 12 points take about 17 mm: a 14 mm box shrinks them a little.
+        const int full = inkHeight(render(50, false));
+        const QImage shrunkImage = render(14, true);
+        const int shrunk = inkHeight(shrunkImage);
+        QVERIFY2(full > dpi / 25.4 * 3, qPrintable(QString::number(full)));
+        QVERIFY2(shrunk < full && shrunk > full * 6 / 10, qPrintable(QStringLiteral("%1 of %2").arg(shrunk).arg(full)));
+        // And the whole text still fits the box.
+        int left = 0, right = 0;
+        QVERIFY(inkColumns(shrunkImage, 0, shrunkImage.height(), &left, &right) > 0);
+        QVERIFY(right < (2 + 14) * dpi / 25.4);
+    }
+
     void hugeTextInSmallBox_data()
     {
         QTest::addColumn<bool>("wrap");

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -148,6 +149,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         auto *view = preview.findChild<ReportPageView *>("pageView");
         QVERIFY(view);
+        auto *box = preview.findChild<QComboBox *>("cbbZoom");
+        // The page opens fitted to the width: no part of it cut off at the right.
+        QCOMPARE(box->currentText(), QString("页宽"));
+        auto *scroll = preview.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        const int room = scroll->viewport()->width();
+        QTRY_VERIFY(view->sizeHint().width() <= room && view->sizeHint().width() > room * 3 / 4);
+        emit box->textActivated("100%");
         QCOMPARE(preview.zoom(), 1.0);
         const QSize normal = view->sizeHint();
         action(preview, "actZoomIn")->trigger();
@@ -156,7 +165,6 @@ private slots:
         action(preview, "actZoomOut")->trigger();
         action(preview, "actZoomOut")->trigger();
         QCOMPARE(preview.zoom(), 0.75);
-        auto *box = preview.findChild<QComboBox *>("cbbZoom");
         box->setCurrentText("200%");
         emit box->textActivated("200%");
         QCOMPARE(preview.zoom(), 2.0);

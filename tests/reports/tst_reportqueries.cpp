@@ -377,6 +377,36 @@ private slots:
         }
     }
 
+    // An exact filter (supplier, goods code) finds the same rows on both backends whatever the
+    // letter case typed: the column is compared under its own collation.
+    void exactFiltersIgnoreLetterCase()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error, "orderexecution.sql"), qPrintable(error));
+        db.dm().exec("update ddDepotM set F_Client = 'Zeta Supply' where F_Code = 'CDD20240502001'");
+        const auto codes = [&](const QList<QPair<QString, QVariant>> &set) {
+            GridResultModel model;
+            QList<QPair<QString, QVariant>> all = set;
+            all.append({"CheckBox1", true});
+            const QString failed = runWindow(db.dm(), "TFrmCaigouDdDetailTj", all, model);
+            if (!failed.isEmpty())
+                return QStringList{failed};
+            QStringList out;
+            for (int r = 0; r < model.rowCount(); ++r)
+                out << model.value(r, "F_JHcode").toString() + "/" + model.value(r, "F_code").toString();
+            return out;
+        };
+        const QStringList zeta = codes({{"cbeClient", "Zeta Supply"}});
+        QCOMPARE(zeta, QStringList{"CDD20240502001/G002"});
+        for (const char *typed : {"ZETA SUPPLY", "zeta supply", " zeta SUPPLY "})
+            QCOMPARE(codes({{"cbeClient", QString::fromUtf8(typed)}}), zeta);
+        QVERIFY(codes({{"cbeClient", "Zeta"}}).isEmpty());
+        const QStringList g002 = codes({{"cbeGoodCode", "G002"}});
+        QVERIFY(!g002.isEmpty());
+        QCOMPARE(codes({{"cbeGoodCode", "g002"}}), g002);
+    }
+
     // Two clients running the same statistics at once with different filters each select the
     // rows of their own run: the scratch table belongs to each connection.
     void twoClientsAtOnce_data()

@@ -231,6 +231,50 @@ private slots:
         QVERIFY(script.entries().isEmpty());
     }
 
+    // A server session that ended (another desk restored the database, the server restarted)
+    // is met by a report window and by a plain grid alike with the offer of a new connection;
+    // accepted, both read again. Never only "打开操作失败" over and over.
+    void lostServerSessionOffersReconnect()
+    {
+        REQUIRE_TEST_DB(db);
+        if (backend != QLatin1String("postgres"))
+            QSKIP("a file database has no server session");
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        const QString endSessions = "select pg_terminate_backend(pid) from pg_stat_activity"
+                                    " where datname = current_database() and pid <> pg_backend_pid()";
+        MessageScript messages;
+        std::unique_ptr<ReportWindowBase> w(new TFrmInCaiGouDeptCX);
+        w->show();
+        allPeriods(w.get());
+        QVERIFY(w->tbQueryClick());
+        QCOMPARE(w->rowCount(), 5);
+
+        QVERIFY2(db.runStatements({endSessions}, &error), qPrintable(error));
+        messages.answer(1);
+        w->tbQueryClick();
+        // Whatever ran the query: either it asked and reconnected, or it needed no question.
+        QVERIFY2(messages.texts().isEmpty() || messages.texts() == QStringList{TdmData::MsgConnectionLost},
+                 qPrintable(messages.texts().join('|')));
+        messages.clear();
+        QVERIFY(w->tbQueryClick());
+        QCOMPARE(w->rowCount(), 5);
+        QVERIFY(messages.shown().isEmpty());
+
+        // A grid's own query (the goods list, a pick list) on the shared connection.
+        GridResultModel goods;
+        QVERIFY(goods.load(db.dm(), "select F_Code from t_goods order by F_Code", {}));
+        const int count = goods.rowCount();
+        QVERIFY2(db.runStatements({endSessions}, &error), qPrintable(error));
+        messages.answer(1);
+        QVERIFY(!goods.load(db.dm(), "select F_Code from t_goods order by F_Code", {}));
+        QCOMPARE(messages.texts(), QStringList{TdmData::MsgConnectionLost});
+        QCOMPARE(messages.shown().first().kind, int(MessQuestion));
+        QVERIFY(db.dm().connected());
+        QVERIFY(goods.load(db.dm(), "select F_Code from t_goods order by F_Code", {}));
+        QCOMPARE(goods.rowCount(), count);
+    }
+
     // The window shows what purchase-report writes for the same filters: one query code, one
     // grid preparation (the reference file of the same case).
     void windowShowsTheReference()
