@@ -17,6 +17,7 @@ bool FileDatabaseBackup::copyTo(const QString &file, QString *error)
 {
     const QString part = BackupFile::partName(file);
     QFile::remove(part);
+    m_dm.endPendingReads();
     try {
         m_dm.exec(SqlDialect::backupIntoFile(m_dm.backend()), {{QStringLiteral("file"), part}});
     } catch (const DbError &e) {
