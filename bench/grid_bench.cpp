@@ -1,13 +1,19 @@
 // bench_grid: loads a million-row result into the data grid and measures what an operator
 // waits for: the bare SELECT, loading the grid's model, the footer sums, sorting by a number,
 // a code and a Chinese name column, and painting the visible rows; with the memory held.
+// On a database of the program (--database, e.g. the file of `bench_generate --scale 1`) it
+// also shows the result read in chunks as the grid scrolls: the first rows painted, the footer
+// sums and the count from the database, a title click sorting through the database, and every
+// row read.
 //
-//   bench_grid [--rows N] [--database file.db --select "SELECT ..."]
+//   bench_grid [--rows N] [--database file.db --select "SELECT ..."] [--runs N] [--shot file.png]
 //
 // Without --database it writes N rows (default 1,000,000) of goods lines into a temporary
 // SQLite database first.
 
+#include "data/connectionsettings.h"
 #include "data/sqlparams.h"
+#include "data/tdmdata.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 
@@ -15,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -25,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -113,6 +121,72 @@ bool generate(QSqlDatabase &db, int rows)
     return db.commit();
 }
 
+qint64 median(QList<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// The result read in chunks on a data module of the program's database: first rows painted,
+// sums and count, a sort through the database, every row; medians of `runs`.
+void chunked(const QString &file, const QString &select, qint64 bareMs, int runs, const QString &shot)
+{
+    TdmData dm;
+    ConnectionSettings s;
+    s.driver = QStringLiteral("sqlite");
+    s.database = file;
+    QString error;
+    if (!dm.open(s, QFileInfo(file).absolutePath(), &error)) {
+        out << "read in chunks: not a database of the program (" << error << ")" << Qt::endl;
+        return;
+    }
+    QList<qint64> first, sums, sorted, whole;
+    QElapsedTimer t;
+    for (int run = 0; run < runs; ++run) {
+        GridResultModel model;
+        model.setFetchInChunks(GridResultModel::ScrollChunk);
+        DataGrid grid;
+        grid.resize(1200, 700);
+        QImage image(grid.size(), QImage::Format_ARGB32);
+        start(t);
+        model.load(dm, select);
+        grid.setSourceModel(&model);
+        grid.show();
+        grid.render(&image);
+        first << t.elapsed();
+        if (run == 0 && !shot.isEmpty())
+            image.save(shot);
+        QList<GridColumn> cols = grid.columns();
+        for (GridColumn &c : cols)
+            if (model.isNumericColumn(model.fieldIndex(c.fieldName)))
+                c.setFooterSum();
+        grid.setColumns(cols);
+        start(t);
+        grid.setFooterVisible(true);
+        QStringList texts;
+        for (int c = 0; c < grid.gridColumnCount(); ++c)
+            texts << grid.footerText(c);
+        const int count = model.resultRowCount();
+        sums << t.elapsed();
+        if (run == 0)
+            report("chunks: footer sums and count", sums.last(), QStringLiteral("%1 rows; %2").arg(count).arg(texts.join(QLatin1Char(' '))));
+        start(t);
+        grid.sortRows(grid.gridColumnCount() - 1, Qt::DescendingOrder);
+        grid.render(&image);
+        sorted << t.elapsed();
+        start(t);
+        model.fetchAll();
+        whole << t.elapsed();
+        if (run == 0)
+            report("chunks: every row read", whole.last(), QStringLiteral("%1 rows, %2 bytes/row").arg(model.rowCount()).arg(model.rowCount() ? model.bytes() / model.rowCount() : 0));
+    }
+    report("chunks: first rows painted (median)", median(first), QStringLiteral("%1 runs").arg(runs));
+    report("chunks: footer sums and count (median)", median(sums));
+    report("chunks: sort through the database (median)", median(sorted));
+    report("chunks: every row read (median)", median(whole),
+           QStringLiteral("%1x the bare SELECT").arg(double(median(whole)) / std::max<qint64>(1, bareMs), 0, 'f', 2));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -131,7 +205,11 @@ int main(int argc, char *argv[])
                                        QStringLiteral("sql"),
                                        QStringLiteral("SELECT F_Code, F_GoodCode, F_GoodName, F_Unit, F_Amount, F_Price, "
                                                       "F_TotalPrice, F_MakeDate, F_Mem FROM lines"));
-    p.addOptions({rowsOpt, dbOpt, selectOpt});
+    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Runs of the chunked reading (default 5)."),
+                                     QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption shotOpt(QStringLiteral("shot"), QStringLiteral("Saves the first rows painted as a picture."),
+                                     QStringLiteral("file.png"));
+    p.addOptions({rowsOpt, dbOpt, selectOpt, runsOpt, shotOpt});
     p.process(app);
 
     QTemporaryDir tmp;
@@ -175,6 +253,12 @@ int main(int argc, char *argv[])
         }
         bareMs = t.elapsed();
         report("bare SELECT, all values read", bareMs, QStringLiteral("%1 rows x %2 columns").arg(n).arg(columns));
+    }
+
+    if (!own) {
+        db.close();
+        chunked(p.value(dbOpt), select, bareMs, std::max(1, p.value(runsOpt).toInt()), p.value(shotOpt));
+        db.open();
     }
 
     GridResultModel model;

@@ -12,6 +12,7 @@ bool run(TdmData &dm, QWidget *parent)
 {
     try {
         BusyJob job(parent, QStringLiteral("正在压缩数据，请稍候..."));
+        dm.endPendingReads();
         for (const QString &stmt : SqlDialect::shrinkStatements(dm.backend()))
             dm.exec(stmt);
     } catch (const DbError &e) {

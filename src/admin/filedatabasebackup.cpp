@@ -23,6 +23,7 @@ bool FileDatabaseBackup::copyTo(const QString &file, QString *error)
     PrivateFile::InUse filling(part);
     if (!filling.create(error))
         return false;
+    m_dm.endPendingReads();
     try {
         m_dm.exec(SqlDialect::backupIntoFile(m_dm.backend()), {{QStringLiteral("file"), part}});
     } catch (const DbError &e) {

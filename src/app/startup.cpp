@@ -74,6 +74,10 @@ int runProgram(TdmData &dm)
     const FileLocations where = FileLocations::current();
     // A database of an earlier version is backed up before its schema is upgraded.
     dm.setUpgradeBackup(UpgradeBackup::callback(dm));
+    // A database file is checked in the background once a day; a damaged one is told at once
+    // (and refused at the next start).
+    dm.setDailyCheck(true);
+    QObject::connect(&dm, &TdmData::integrityProblem, &dm, [](const QString &message) { ShowMess(message, MessError); });
     auto create = [&] {
         return dm.DataModuleCreate(where.configDir(), where.dataDir(), [&](const QString &text) {
             if (!text.isEmpty())

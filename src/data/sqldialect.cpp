@@ -294,6 +294,8 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db)
 
 bool isFileDatabase(Backend b) { return b == Backend::SQLite; }
 
+bool keepsOpenStatements(Backend b) { return b == Backend::SQLite; }
+
 QString backupIntoFile(Backend b)
 {
     // VACUUM INTO reads in one transaction: a snapshot, while other writers go on.

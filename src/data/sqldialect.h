@@ -122,6 +122,11 @@ void *nativeFileDatabaseHandle(const QSqlDatabase &db);
 
 // Whether the backend keeps whole databases in files (SQLite) rather than on a server.
 bool isFileDatabase(Backend b);
+// Whether a result read a chunk at a time (as a grid scrolls) can stay an open forward-only
+// statement while other statements run on the connection. SQLite steps it as asked; the
+// PostgreSQL driver streams a forward-only result and drops it when the next statement runs,
+// so there the whole result is fetched into the client at once and read from there.
+bool keepsOpenStatements(Backend b);
 
 // ---- Backup, restore and shrinking
 

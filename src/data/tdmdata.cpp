@@ -1,9 +1,11 @@
 #include "tdmdata.h"
 
+#include "backgroundcheck.h"
 #include "dberror.h"
 #include "pinyinkeys.h"
 #include "schema.h"
 #include "session.h"
+#include "sessionmark.h"
 
 #include "platform/inifile.h"
 #include "platform/showmess.h"
@@ -130,6 +132,7 @@ bool TdmData::open(const ConnectionSettings &settings, const QString &baseDir, Q
     m_qryPub.reset();
     m_qryTemp.reset();
     QSqlDatabase::removeDatabase(m_connName);
+    m_mark.reset();
     m_lastError = why;
     if (error)
         *error = why;
@@ -168,10 +171,17 @@ bool TdmData::openConnection(const ConnectionSettings &settings, const QString &
         return fail(db.lastError().text());
 
     // Before anything else runs on it: a damaged file is not touched.
-    QString problem;
-    if (!checkIntegrity(db, &problem)) {
-        m_damaged = true;
-        return fail(QStringLiteral("%1\n%2\n%3").arg(MsgDatabaseDamaged, QDir::toNativeSeparators(file), problem));
+    m_checkedAtOpen = m_backend != SqlDialect::Backend::SQLite || checkDueAtOpen(db, file);
+    if (m_checkedAtOpen) {
+        QString problem;
+        if (!checkIntegrity(db, &problem)) {
+            m_damaged = true;
+            if (m_mark)
+                m_mark->checkFailed();
+            return fail(QStringLiteral("%1\n%2\n%3").arg(MsgDatabaseDamaged, QDir::toNativeSeparators(file), problem));
+        }
+        if (m_mark)
+            m_mark->checkPassed();
     }
 
     for (const QString &stmt : SqlDialect::connectionSetup(m_backend)) {
@@ -205,8 +215,40 @@ bool TdmData::openConnection(const ConnectionSettings &settings, const QString &
     QString scratchError;
     if (!ensureScratchTables(&scratchError))
         return fail(scratchError);
+    if (m_dailyCheck && m_mark && !m_checkedAtOpen && m_mark->dailyCheckDue())
+        startDailyCheck(file);
     return true;
 }
+
+bool TdmData::checkDueAtOpen(QSqlDatabase &db, const QString &file)
+{
+    m_mark = std::make_unique<SessionMark>(file);
+    if (m_mark->begin())
+        return true;
+    // An upgrade writes to the file: not to a damaged one. A file whose version cannot even be
+    // read is checked too (it may be no database at all).
+    int version = 0;
+    QString why;
+    return !SchemaVersion::stored(db, &version, &why) || version < SchemaVersion::current();
+}
+
+void TdmData::startDailyCheck(const QString &file)
+{
+    m_backgroundCheck = std::make_unique<BackgroundCheck>(file);
+    connect(m_backgroundCheck.get(), &BackgroundCheck::finished, this, [this, file](bool passed, const QString &problem) {
+        if (!m_mark)
+            return;
+        if (passed) {
+            m_mark->checkPassed();
+            return;
+        }
+        m_mark->checkFailed();
+        emit integrityProblem(QStringLiteral("%1\n%2\n%3").arg(MsgDatabaseDamaged, QDir::toNativeSeparators(file), problem));
+    });
+    m_backgroundCheck->start();
+}
+
+bool TdmData::checkingInBackground() const { return m_backgroundCheck && m_backgroundCheck->running(); }
 
 bool TdmData::checkIntegrity(const QSqlDatabase &db, QString *problem)
 {
@@ -236,6 +278,9 @@ bool TdmData::checkIntegrity(const QSqlDatabase &db, QString *problem)
 
 void TdmData::close()
 {
+    // A running check stops; the session's mark goes with the connection (a clean end).
+    m_backgroundCheck.reset();
+    endPendingReads();
     if (m_connected && QSqlDatabase::contains(m_connName)) {
         QSqlDatabase d = QSqlDatabase::database(m_connName, false);
         for (const QString &stmt : SqlDialect::connectionTeardown(m_backend)) {
@@ -254,6 +299,7 @@ void TdmData::close()
         QSqlDatabase::removeDatabase(m_connName);
     }
     m_connected = false;
+    m_mark.reset();
 }
 
 bool TdmData::reopen(QString *error)

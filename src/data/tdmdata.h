@@ -12,9 +12,11 @@
 #include <functional>
 #include <memory>
 
+class BackgroundCheck;
 class PinyinKeys;
 class QWidget;
 class QComboBox;
+class SessionMark;
 
 // The data module: owns the one connection of the run ("ADOcnn"), the two shared queries and
 // the query helpers every window uses. Exactly one exists while the program runs.
@@ -85,6 +87,16 @@ public:
     // Why the upgrade of the open database did not finish (empty when it did).
     QString upgradeError() const { return m_upgradeError; }
 
+    // A file database is checked by open() only when there is a reason: a session on it ended
+    // without closing, an earlier check did not pass, or its schema is about to be upgraded.
+    // With the daily check on, open() also starts a check in the background when the last
+    // one is a day old (integrityProblem() tells of a damaged file; the next start refuses it).
+    void setDailyCheck(bool on) { m_dailyCheck = on; }
+    // Whether the last open() checked the file before using it.
+    bool checkedAtOpen() const { return m_checkedAtOpen; }
+    // Whether a background check is running.
+    bool checkingInBackground() const;
+
     // A quick consistency check of the database behind a connection (a file database; a
     // server checks its own). False with what is wrong in *problem. Also run before a backup.
     static bool checkIntegrity(const QSqlDatabase &db, QString *problem);
@@ -97,6 +109,11 @@ public:
 
     QSqlQuery &QryPub() { return *m_qryPub; }
     QSqlQuery &QryTemp() { return *m_qryTemp; }
+
+    // Grids read large results as they are scrolled, so a statement may stay open on the
+    // connection; work that needs the connection to itself (a copy of the database file, a
+    // VACUUM, closing) first has every such result read to its end.
+    void endPendingReads() { emit pendingReadsMustEnd(); }
 
     // A fresh query on the shared connection, for windows that keep their own.
     QSqlQuery newQuery() const;
@@ -149,9 +166,17 @@ public:
 signals:
     // A helper met a database failure: the database's text and the message the operator saw.
     void databaseError(const QString &text, const QString &shown);
+    // See endPendingReads().
+    void pendingReadsMustEnd();
+    // The background check found the open database file damaged (MsgDatabaseDamaged, the file
+    // and what is wrong).
+    void integrityProblem(const QString &message);
 
 private:
     bool openConnection(const ConnectionSettings &settings, const QString &baseDir, QString *error);
+    // Whether a file must be checked before it is used (see setDailyCheck()).
+    bool checkDueAtOpen(QSqlDatabase &db, const QString &file);
+    void startDailyCheck(const QString &file);
     bool run(QSqlQuery &query, const QString &statement, const SqlParams &params);
     QVariant firstValue(const QString &select, const SqlParams &params, bool *ok);
     QString nextInSeries(const QString &select, const QString &emptyHead, int width, const SqlParams &params);
@@ -174,6 +199,10 @@ private:
     QString m_lastError;
     TdmData *m_previous = nullptr;
     std::unique_ptr<PinyinKeys> m_pinyinKeys;
+    bool m_dailyCheck = false;
+    bool m_checkedAtOpen = false;
+    std::unique_ptr<SessionMark> m_mark;
+    std::unique_ptr<BackgroundCheck> m_backgroundCheck;
 };
 
 // Rolls back unless commit() is called: every save that touches several rows uses one.

@@ -78,20 +78,53 @@ bool writeOutput(const QByteArray &bytes, const QString &output, QString *error)
     return true;
 }
 
-QByteArray csv(const ExportTable &table)
+// Writes the table as CSV a block at a time: a million rows never sit in memory as one text.
+bool writeCsv(const ExportTable &table, const QString &output, QString *error)
 {
-    QString text;
-    QStringList fields;
-    for (int c = 0; c < table.columnCount(); ++c)
-        fields << table.title(c);
-    text += csvLine(fields) + QLatin1Char('\n');
-    for (int r = 0; r < table.rowCount(); ++r) {
-        fields.clear();
-        for (int c = 0; c < table.columnCount(); ++c)
-            fields << table.text(r, c);
-        text += csvLine(fields) + QLatin1Char('\n');
-    }
-    return text.toUtf8();
+    constexpr qsizetype BlockBytes = 1 << 20;
+    const bool toStdout = output == QLatin1String("-");
+    QFile stdoutFile;
+    QSaveFile file(output);
+    QFileDevice &out = toStdout ? static_cast<QFileDevice &>(stdoutFile) : static_cast<QFileDevice &>(file);
+    const bool opened = toStdout ? stdoutFile.open(stdout, QIODevice::WriteOnly) : file.open(QIODevice::WriteOnly);
+    const auto failed = [&] {
+        *error = toStdout ? QStringLiteral("cannot write to standard output")
+                          : QStringLiteral("cannot write %1: %2").arg(output, out.errorString());
+        if (!toStdout)
+            file.cancelWriting();
+        return false;
+    };
+    if (!opened)
+        return failed();
+    const int cols = table.columnCount();
+    QByteArray block;
+    block.reserve(BlockBytes + 64 * 1024);
+    QString line;
+    const auto add = [&](const auto &textOf) {
+        line.clear();
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                line += QLatin1Char(',');
+            line += TextExportWriter::csvField(textOf(c));
+        }
+        line += QLatin1Char('\n');
+        block += line.toUtf8();
+        if (block.size() < BlockBytes)
+            return true;
+        const bool ok = out.write(block) == block.size();
+        block.clear();
+        return ok;
+    };
+    if (!add([&table](int c) { return table.title(c); }))
+        return failed();
+    for (int r = 0, rows = table.rowCount(); r < rows; ++r)
+        if (!add([&table, r](int c) { return table.text(r, c); }))
+            return failed();
+    if (out.write(block) != block.size())
+        return failed();
+    if (toStdout)
+        return out.flush() || failed();
+    return file.commit() || failed();
 }
 
 // Writers that need a file name write into a temporary folder when the output is "-".
@@ -218,7 +251,7 @@ bool run(TdmData &dm, const Request &request, QString *error)
     const ExportTable &table = request.raw ? static_cast<const ExportTable &>(raw) : shown;
     switch (request.format) {
     case Format::Csv:
-        return writeOutput(csv(table), request.output, error);
+        return writeCsv(table, request.output, error);
     case Format::Xlsx:
     case Format::Xls: {
         const int type = request.format == Format::Xlsx ? GridExport::Xlsx : GridExport::Xls;

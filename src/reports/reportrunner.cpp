@@ -46,15 +46,11 @@ ReportRunner::Result ReportRunner::run(TdmData &dm, const ReportQuery &query, Gr
         r.error = QStringLiteral("not connected");
         return r;
     }
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    try {
-        dm.exec(q, query.select.sql, query.select.params);
-    } catch (const DbError &e) {
+    // Read as the model is set to (the first rows at once, say, and the rest as the grid scrolls).
+    if (!model.open(dm, query.select.sql, query.select.params, &r.error)) {
         r.failure = Failure::Select;
-        r.error = e.message();
-        return r;
+        if (r.error.isEmpty())
+            r.error = QStringLiteral("not connected");
     }
-    model.loadFrom(q);
     return r;
 }

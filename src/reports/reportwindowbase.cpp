@@ -63,6 +63,8 @@ ReportWindowBase::ReportWindowBase(const ReportDescriptor &report, QWidget *pare
       m_filterBox(new QGroupBox(this)), m_filterGrid(new QGridLayout), m_progress(new QProgressBar(this))
 {
     setWindowTitle(report.caption);
+    // A large result shows its first rows at once; the rest are read as the grid scrolls.
+    m_model->setFetchInChunks(GridResultModel::ScrollChunk);
     setTools(toolTable());
     if (report.exportName.isEmpty())
         toolAction(ToolExport)->setVisible(false);
@@ -554,7 +556,9 @@ bool ReportWindowBase::tbQueryClick()
         navigateTo(0);
     m_bof = true;
     m_eof = rowCount() == 0;
-    statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(rowCount()));
+    // A large result is read as it is scrolled: the count is the whole result's.
+    const int total = m_model->resultRowCount();
+    statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(total < 0 ? rowCount() : total));
     updateTools();
     emit resultLoaded(rowCount());
     return true;
@@ -596,6 +600,8 @@ void ReportWindowBase::tbPriorClick()
 
 void ReportWindowBase::tbNextClick()
 {
+    if (!m_eof && currentRow() >= rowCount() - 1 && m_grid->viewModel()->canFetchMore(QModelIndex()))
+        m_grid->viewModel()->fetchMore(QModelIndex());
     if (m_eof) {
         setNavEnabled(m_nav[NavFirst], m_nav[NavPrior], false, false);
     } else if (currentRow() >= rowCount() - 1) {
@@ -609,6 +615,10 @@ void ReportWindowBase::tbNextClick()
 
 void ReportWindowBase::tbLastClick()
 {
+    if (!m_model->allRowsRead()) {
+        WaitCursor wait;
+        m_model->fetchAll();
+    }
     if (rowCount() > 0)
         navigateTo(rowCount() - 1);
     m_eof = true;

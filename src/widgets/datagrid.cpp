@@ -4,7 +4,9 @@
 #include "gridfooterbar.h"
 #include "gridheaderview.h"
 #include "griditemdelegate.h"
+#include "gridresultmodel.h"
 #include "gridservices.h"
+#include "platform/busyjob.h"
 #include "platform/showmess.h"
 
 #include <QAction>
@@ -75,6 +77,22 @@ GridDataModel *DataGrid::sourceModel() const
 bool DataGrid::isOpen() const
 {
     return m_view->source() && m_view->source()->isOpen();
+}
+
+bool DataGrid::readAllRows(BusyJob &job)
+{
+    GridDataModel *source = sourceModel();
+    if (!source || !source->canFetchMore(QModelIndex()))
+        return true;
+    const auto step = [&job](int rows) { return job.step(rows); };
+    if (auto *result = qobject_cast<GridResultModel *>(source))
+        return result->fetchAll(step);
+    while (source->canFetchMore(QModelIndex())) {
+        source->fetchMore(QModelIndex());
+        if (!step(source->rowCount()))
+            return false;
+    }
+    return true;
 }
 
 void DataGrid::createColumnsFromSource()

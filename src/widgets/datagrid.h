@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class BusyJob;
 class GridDataModel;
 class GridFooterBar;
 class GridHeaderView;
@@ -41,6 +42,10 @@ public:
     GridViewModel *viewModel() const { return m_view; }
     // Whether the grid's result is open.
     bool isOpen() const;
+    // Reads every row the source has still to read (a large result is read as the grid is
+    // scrolled) before an export or a print goes through the rows; the job shows the progress
+    // and its "取消". False when the operator cancelled.
+    bool readAllRows(BusyJob &job);
 
     // ---- columns
     const QList<GridColumn> &columns() const { return m_view->columns(); }

@@ -99,19 +99,26 @@ double GridDataModel::columnSum(int column) const
     if (column < 0 || column >= m_fields.size())
         return 0;
     if (!m_sumValid.at(column)) {
-        double s = 0;
-        const int n = rowCount();
-        for (int r = 0; r < n; ++r) {
-            bool ok = false;
-            const double d = number(r, column, &ok);
-            if (ok)
-                s += d;
-        }
-        m_sums[column] = s;
+        m_sums[column] = computeColumnSum(column);
         m_sumValid[column] = true;
     }
     return m_sums.at(column);
 }
+
+double GridDataModel::computeColumnSum(int column) const
+{
+    double s = 0;
+    const int n = rowCount();
+    for (int r = 0; r < n; ++r) {
+        bool ok = false;
+        const double d = number(r, column, &ok);
+        if (ok)
+            s += d;
+    }
+    return s;
+}
+
+bool GridDataModel::sortInSource(int, Qt::SortOrder) { return false; }
 
 void GridDataModel::sumValueChanged(int column, const QVariant &before, const QVariant &after)
 {

@@ -34,7 +34,7 @@ public:
 
     // Runs the statement with its values bound and loads the result. On failure shows
     // "打开操作失败，请检查数据连接... " (kind 3), keeps the rows it had and returns false.
-    bool load(TdmData &dm, const QString &select, const SqlParams &params = {});
+    virtual bool load(TdmData &dm, const QString &select, const SqlParams &params = {});
     // Loads the rows of an executed query.
     virtual void loadFrom(QSqlQuery &query) = 0;
 
@@ -56,6 +56,9 @@ public:
 
     // The rows in the order of the column's values (stable: equal values keep their order).
     QVector<int> sortedRows(int column, Qt::SortOrder order) const;
+    // Puts its own rows in the order of the column's values (through the database, say, while
+    // not every row is read); false when the rows are to be ordered by sortedRows() instead.
+    virtual bool sortInSource(int column, Qt::SortOrder order);
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -71,6 +74,8 @@ protected:
     void sumValueChanged(int column, const QVariant &before, const QVariant &after);
     void invalidateSums(int first = 0, int last = -1);
     void setOpen(bool open) { m_open = open; }
+    // The sum behind columnSum() when it is not cached: the numeric values of the rows.
+    virtual double computeColumnSum(int column) const;
     // Fills one entry per row with the column's sort keys.
     virtual void sortKeys(int column, QVector<SortEntry> *entries) const;
     // Sort keys from a value; text is ranked afterwards by the caller.

@@ -131,6 +131,9 @@ bool writeBusy(DataGrid *grid, const QString &fileName, const std::function<bool
                const ExportTable &table)
 {
     BusyJob job(grid->window(), QStringLiteral("正在导出 %1 ...").arg(QFileInfo(fileName).fileName()), table.rowCount());
+    // Every row of the result, also those not read yet.
+    if (!grid->readAllRows(job))
+        return false;
     const BusyExportTable busy(table, job);
     QString error;
     if (!write(busy, &error)) {

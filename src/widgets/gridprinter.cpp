@@ -311,6 +311,12 @@ void PrintGrid(DataGrid *grid, const QString &title, int fitMode, const QString 
 {
     if (!grid)
         return;
+    // Every row of the result, also those not read yet.
+    {
+        BusyJob job(grid->window(), QStringLiteral("正在读取数据 ..."));
+        if (!grid->readAllRows(job))
+            return;
+    }
     GridPrinter::Options o;
     o.title = title;
     o.fitMode = fitMode;

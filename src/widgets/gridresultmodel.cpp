@@ -1,42 +1,317 @@
 #include "gridresultmodel.h"
 
 #include "data/tdmdata.h"
+#include "data/sqldialect.h"
+#include "data/sqlparams.h"
+#include "platform/busyjob.h"
 #include "platform/showmess.h"
 #include "textranker.h"
 
+#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 GridResultModel::GridResultModel(QObject *parent) : GridDataModel(parent) {}
 
+namespace {
+
+// Rows read at once while fetching every row (fewer signals than the view's chunks).
+constexpr int WholeReadChunk = 65536;
+
+QString quotedName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The statement as a derived table (a trailing semicolon would end it early).
+QString innerStatement(const QString &select)
+{
+    QString s = select.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    return s;
+}
+
+// The sums of the given fields over every row of the statement.
+QString sumStatement(const QString &select, const QStringList &fields)
+{
+    QStringList sums{QStringLiteral("COUNT(*)")};
+    for (const QString &f : fields)
+        sums << QStringLiteral("SUM(pm_rows.%1)").arg(quotedName(f));
+    return QStringLiteral("SELECT %1 FROM (%2) pm_rows").arg(sums.join(QStringLiteral(", ")), innerStatement(select));
+}
+
+// The statement's rows in the order of one field; equal values keep their order. Empty values
+// come first in ascending order and last in descending order, as in a sort on the client.
+QString orderedStatement(const QString &select, const QStringList &fields, int column, Qt::SortOrder order)
+{
+    QStringList shown;
+    for (const QString &f : fields)
+        shown << QStringLiteral("pm_rows.") + quotedName(f);
+    return QStringLiteral("SELECT %1 FROM (SELECT pm_inner.*, ROW_NUMBER() OVER () AS pm_seq FROM (%2) pm_inner) pm_rows "
+                          "ORDER BY pm_rows.%3 %4, pm_rows.pm_seq")
+        .arg(shown.join(QStringLiteral(", ")), innerStatement(select), quotedName(fields.at(column)),
+             order == Qt::AscendingOrder ? QStringLiteral("ASC NULLS FIRST") : QStringLiteral("DESC NULLS LAST"));
+}
+
+bool isNumericType(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool GridResultModel::load(TdmData &dm, const QString &select, const SqlParams &params)
+{
+    // A long query keeps the wait cursor up.
+    BusyJob job(nullptr, QString());
+    QString error;
+    if (open(dm, select, params, &error))
+        return true;
+    job.end();
+    qWarning("SQL: %s\n  in: %s", qPrintable(error), qPrintable(select));
+    emit dm.databaseError(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
+    ShowMess(TdmData::MsgOpenFailed, MessError);
+    return false;
+}
+
+bool GridResultModel::open(TdmData &dm, const QString &select, const SqlParams &params, QString *error)
+{
+    if (!start(dm, select, params, error))
+        return false;
+    m_select = select;
+    m_params = params;
+    m_databaseSums.clear();
+    m_databaseSumsRead = false;
+    m_databaseRowCount = -1;
+    return true;
+}
+
+bool GridResultModel::start(TdmData &dm, const QString &select, const SqlParams &params, QString *error)
+{
+    if (!dm.connected()) {
+        *error = QString();
+        return false;
+    }
+    auto query = std::make_unique<QSqlQuery>(dm.db());
+    // A result read as the grid scrolls must survive the statements of other windows.
+    query->setForwardOnly(m_chunk == 0 || m_keep || SqlDialect::keepsOpenStatements(dm.backend()));
+    if (!Sql::execute(*query, select, params, error))
+        return false;
+    beginResetModel();
+    m_pending.reset();
+    disconnect(m_endReads);
+    const QSqlRecord rec = query->record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    m_columns = QVector<GridColumnValues>(fields.size());
+    m_rows = 0;
+    m_dm = &dm;
+    // A filter sees every row: it reads them all.
+    const int limit = m_chunk > 0 && !m_keep ? m_chunk : -1;
+    m_rows = readRows(*query, limit);
+    if (limit > 0 && m_rows == limit && query->isActive()) {
+        m_pending = std::move(query);
+        m_endReads = connect(&dm, &TdmData::pendingReadsMustEnd, this, [this] { fetchAll(); });
+    } else {
+        for (GridColumnValues &c : m_columns)
+            c.squeeze();
+    }
+    setFieldNames(fields);
+    setOpen(true);
+    applyRowFilter();
+    endResetModel();
+    return true;
+}
+
+int GridResultModel::readRows(QSqlQuery &query, int limit)
+{
+    const int n = int(m_columns.size());
+    int read = 0;
+    while ((limit < 0 || read < limit) && query.next()) {
+        for (int i = 0; i < n; ++i)
+            m_columns[i].append(query.value(i));
+        ++read;
+    }
+    return read;
+}
 
 void GridResultModel::loadFrom(QSqlQuery &query)
 {
     beginResetModel();
+    m_pending.reset();
+    disconnect(m_endReads);
+    m_select.clear();
+    m_params.clear();
+    m_databaseSums.clear();
+    m_databaseSumsRead = false;
+    m_databaseRowCount = -1;
     const QSqlRecord rec = query.record();
     QStringList fields;
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
-    const int n = fields.size();
-    QVector<GridColumnValues> cols(n);
-    int rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < n; ++i)
-            cols[i].append(query.value(i));
-        ++rows;
-    }
-    for (GridColumnValues &c : cols)
+    m_columns = QVector<GridColumnValues>(fields.size());
+    m_rows = readRows(query, -1);
+    for (GridColumnValues &c : m_columns)
         c.squeeze();
-    m_columns = std::move(cols);
-    m_rows = rows;
     setFieldNames(fields);
     setOpen(true);
     applyRowFilter();
     endResetModel();
 }
 
+bool GridResultModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_pending;
+}
+
+void GridResultModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_pending)
+        return;
+    const int chunk = std::max(m_chunk, 1);
+    const int first = m_rows;
+    // The values go in behind the rows shown; the rows count once the view is told.
+    const int read = readRows(*m_pending, chunk);
+    const QSqlError error = m_pending->lastError();
+    const bool done = read < chunk || !m_pending->isActive();
+    if (read > 0) {
+        beginInsertRows(QModelIndex(), first, first + read - 1);
+        m_rows += read;
+        if (m_filtered)
+            for (int r = first; r < m_rows; ++r)
+                if (m_keep(*this, r))
+                    m_shown << r;
+        endInsertRows();
+    }
+    if (done)
+        finishReading();
+    if (error.type() != QSqlError::NoError) {
+        qWarning("SQL: %s\n  in: %s", qPrintable(error.text()), qPrintable(m_select));
+        if (m_dm)
+            emit m_dm->databaseError(error.text(), TdmData::MsgOpenFailed);
+        ShowMess(TdmData::MsgOpenFailed, MessError);
+    }
+}
+
+bool GridResultModel::fetchAll(const std::function<bool(int rows)> &progress)
+{
+    if (!m_pending)
+        return true;
+    const int chunk = m_chunk;
+    m_chunk = std::max(m_chunk, WholeReadChunk);
+    while (m_pending) {
+        fetchMore();
+        if (m_pending && progress && !progress(m_rows)) {
+            m_chunk = chunk;
+            return false;
+        }
+    }
+    m_chunk = chunk;
+    return true;
+}
+
+void GridResultModel::finishReading()
+{
+    m_pending.reset();
+    disconnect(m_endReads);
+    for (GridColumnValues &c : m_columns)
+        c.squeeze();
+}
+
+bool GridResultModel::sortInSource(int column, Qt::SortOrder order)
+{
+    if (!m_pending || column < 0 || column >= fieldNames().size())
+        return false;
+    QString error;
+    if (m_dm && m_dm->connected()
+        && start(*m_dm, orderedStatement(m_select, fieldNames(), column, order), m_params, &error))
+        return true;
+    // A statement that cannot be ordered from outside (fields of one name, say) is read whole
+    // and sorted here.
+    qWarning("sorting through the database: %s", qPrintable(error));
+    fetchAll();
+    return false;
+}
+
+double GridResultModel::computeColumnSum(int column) const
+{
+    if (m_pending && !m_filtered) {
+        readDatabaseSums();
+        const auto it = m_databaseSums.constFind(column);
+        if (it != m_databaseSums.constEnd())
+            return it.value();
+        // A field the database does not sum as numbers (texts): the sum needs every row.
+        const_cast<GridResultModel *>(this)->fetchAll();
+    }
+    return GridDataModel::computeColumnSum(column);
+}
+
+int GridResultModel::resultRowCount() const
+{
+    if (!m_pending)
+        return rowCount();
+    readDatabaseSums();
+    return m_databaseRowCount;
+}
+
+void GridResultModel::readDatabaseSums() const
+{
+    if (m_databaseSumsRead)
+        return;
+    m_databaseSumsRead = true;
+    if (!m_dm || !m_dm->connected() || !m_pending)
+        return;
+    const QSqlRecord rec = m_pending->record();
+    QStringList fields;
+    QVector<int> columns;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const GridColumnValues &v = m_columns.at(c);
+        const bool numeric = v.isNumeric() || (v.kind() == GridColumnValues::Kind::Unknown && isNumericType(rec.field(c).metaType()));
+        if (numeric) {
+            fields << fieldName(c);
+            columns << c;
+        }
+    }
+    QSqlQuery q(m_dm->db());
+    q.setForwardOnly(true);
+    QString error;
+    if (!Sql::execute(q, sumStatement(m_select, fields), m_params, &error) || !q.next()) {
+        // Summed from the rows instead (read whole then).
+        qWarning("footer sums through the database: %s", qPrintable(error.isEmpty() ? q.lastError().text() : error));
+        return;
+    }
+    m_databaseRowCount = q.value(0).toInt();
+    for (int i = 0; i < columns.size(); ++i) {
+        bool ok = false;
+        const double d = q.value(i + 1).toDouble(&ok);
+        m_databaseSums.insert(columns.at(i), ok ? d : 0.0);
+    }
+}
+
 void GridResultModel::setRowFilter(RowFilter keep)
 {
+    // The filter sees every row.
+    if (keep && m_pending) {
+        BusyJob job(nullptr, QString());
+        fetchAll();
+    }
     beginResetModel();
     m_keep = std::move(keep);
     applyRowFilter();
@@ -59,6 +334,13 @@ void GridResultModel::applyRowFilter()
 void GridResultModel::close()
 {
     beginResetModel();
+    m_pending.reset();
+    disconnect(m_endReads);
+    m_select.clear();
+    m_params.clear();
+    m_databaseSums.clear();
+    m_databaseSumsRead = false;
+    m_databaseRowCount = -1;
     m_columns.clear();
     m_rows = 0;
     m_shown.clear();

@@ -116,6 +116,9 @@ void GridViewModel::sortByColumn(int column, Qt::SortOrder order)
     if (!m_source)
         return;
     const int sc = sourceColumn(column);
+    // A source that orders its rows itself resets, and the view with it.
+    if (sc >= 0 && m_source->sortInSource(sc, order))
+        return;
     const QVector<int> newOrder = sc < 0 ? QVector<int>() : m_source->sortedRows(sc, order);
     if (sc < 0)
         return;
@@ -140,6 +143,18 @@ void GridViewModel::sortByColumn(int column, Qt::SortOrder order)
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool GridViewModel::canFetchMore(const QModelIndex &parent) const
+{
+    // A sorted view shows every row already: the source reads no more while it is sorted.
+    return !parent.isValid() && m_source && m_order.isEmpty() && m_source->canFetchMore(QModelIndex());
+}
+
+void GridViewModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        m_source->fetchMore(QModelIndex());
 }
 
 void GridViewModel::clearSort()

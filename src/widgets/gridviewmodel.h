@@ -64,6 +64,9 @@ public:
     GridRowStyle rowStyle(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Rows the source has still to read (it reads them as the view scrolls).
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;

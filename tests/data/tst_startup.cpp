@@ -3,11 +3,14 @@
 #include "data/databaseinstaller.h"
 #include "data/depotfilter.h"
 #include "data/schema.h"
+#include "data/schemaversion.h"
 #include "data/session.h"
+#include "data/sessionmark.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
 
 #include <QCryptographicHash>
+#include <QSignalSpy>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -17,6 +20,7 @@
 #include <QStringEncoder>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +76,47 @@ bool installSqlite(const QString &file, QString *error)
     o.settings.database = file;
     o.baseDir = QFileInfo(file).absolutePath();
     return DatabaseInstaller::install(o, error);
+}
+
+// Leaves the mark of a session on the file that ended without closing: a child process starts
+// one and dies at once, as a program does in a crash or a power cut.
+bool leaveUncleanSession(const QString &file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SessionMark mark(file);
+        mark.begin();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status);
+}
+
+// A program database with a few hundred rows, closed cleanly.
+bool fillSqlite(const QString &file, QString *error)
+{
+    if (!installSqlite(file, error))
+        return false;
+    TdmData fill;
+    ConnectionSettings s;
+    s.driver = "sqlite";
+    s.database = file;
+    if (!fill.open(s, QFileInfo(file).absolutePath(), error))
+        return false;
+    for (int i = 0; i < 400; ++i)
+        fill.exec("insert into t_code (F_type, F_name) values ('depot', :n)", {{"n", QString("仓库%1").arg(i)}});
+    return fill.checkIntegrity(error);
+}
+
+// Overwrites the header of a b-tree page in the middle of a database file.
+bool damagePage(const QString &file)
+{
+    QFile f(file);
+    const qint64 pageSize = 4096;
+    if (!f.open(QIODevice::ReadWrite) || f.size() <= 8 * pageSize)
+        return false;
+    f.seek((f.size() / pageSize / 2) * pageSize);
+    return f.write(QByteArray(64, '\xA5')) == 64;
 }
 
 int fileMode(const QString &path)
@@ -238,57 +283,149 @@ private slots:
     }
 
     // A damaged database file (or one that is no database) is refused at the start with a
-    // clear message, and not a byte of it changes.
+    // clear message, and not a byte of it changes. A file is checked at the start when there is
+    // a reason: the last session on it ended without closing, or it is no database at all.
+    // Once refused, it is refused at every later start.
     void damagedDatabaseFileIsNotTouched_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("overwritten page") << "page";
-        QTest::newRow("not a database") << "garbage";
+        QTest::addColumn<bool>("unclean");
+        QTest::newRow("overwritten page, session ended without closing") << "page" << true;
+        QTest::newRow("not a database") << "garbage" << false;
+        QTest::newRow("not a database, session ended without closing") << "garbage" << true;
     }
     void damagedDatabaseFileIsNotTouched()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, unclean);
         QTemporaryDir dir;
         const QString db = dir.filePath("shop.db");
         QString error;
-        QVERIFY2(installSqlite(db, &error), qPrintable(error));
-        {
-            TdmData fill;
-            ConnectionSettings s;
-            s.driver = "sqlite";
-            s.database = db;
-            QVERIFY(fill.open(s, dir.path(), &error));
-            for (int i = 0; i < 400; ++i)
-                fill.exec("insert into t_code (F_type, F_name) values ('depot', :n)", {{"n", QString("仓库%1").arg(i)}});
-            QVERIFY(fill.checkIntegrity(&error));
-        }
+        QVERIFY2(fillSqlite(db, &error), qPrintable(error));
         QVERIFY(!QFile::exists(db + "-wal"));
-        QFile f(db);
-        QVERIFY(f.open(QIODevice::ReadWrite));
         if (damage == "page") {
-            // The header of a b-tree page in the middle of the file.
-            const qint64 pageSize = 4096;
-            QVERIFY(f.size() > 8 * pageSize);
-            f.seek((f.size() / pageSize / 2) * pageSize);
-            f.write(QByteArray(64, '\xA5'));
+            QVERIFY(damagePage(db));
         } else {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::ReadWrite));
             f.resize(0);
             f.write(QByteArray(8192, '\x5A'));
         }
-        f.close();
+        if (unclean)
+            QVERIFY(leaveUncleanSession(db));
         const QByteArray before = digest(db);
         QVERIFY(writeFile(dir.filePath("Config.ini"), "[DBconn]\r\nDatabase=shop.db\r\n"));
 
-        WarningLog log;
-        TdmData dm;
-        QCOMPARE(dm.DataModuleCreate(dir.path()), TdmData::CreateResult::DatabaseDamaged);
-        QVERIFY(dm.damaged());
-        QVERIFY(!dm.connected());
-        QVERIFY2(dm.lastError().startsWith(TdmData::MsgDatabaseDamaged), qPrintable(dm.lastError()));
-        QVERIFY(dm.lastError().contains("shop.db"));
-        dm.close();
-        QCOMPARE(digest(db), before);
-        QVERIFY(!log.mentions("still in use"));
+        for (int start = 0; start < 2; ++start) {
+            WarningLog log;
+            TdmData dm;
+            QCOMPARE(dm.DataModuleCreate(dir.path()), TdmData::CreateResult::DatabaseDamaged);
+            QVERIFY(dm.damaged());
+            QVERIFY(!dm.connected());
+            QVERIFY2(dm.lastError().startsWith(TdmData::MsgDatabaseDamaged), qPrintable(dm.lastError()));
+            QVERIFY(dm.lastError().contains("shop.db"));
+            dm.close();
+            QCOMPARE(digest(db), before);
+            QVERIFY(!log.mentions("still in use"));
+        }
+    }
+
+    // Opening a file reads it whole only when there is a reason: after a session that ended
+    // without closing (once: a passed check clears it), before an upgrade, never because
+    // another program has the file open.
+    void startChecksOnlyWhenThereIsAReason()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("shop.db");
+        QString error;
+        QVERIFY2(fillSqlite(db, &error), qPrintable(error));
+        ConnectionSettings s;
+        s.driver = "sqlite";
+        s.database = db;
+        const SessionMark marks(db);
+
+        TdmData first;
+        QVERIFY2(first.open(s, dir.path(), &error), qPrintable(error));
+        QVERIFY(!first.checkedAtOpen());
+        {
+            // Another program with the file open is no reason.
+            TdmData second;
+            QVERIFY2(second.open(s, dir.path(), &error), qPrintable(error));
+            QVERIFY(!second.checkedAtOpen());
+        }
+        first.close();
+        QCOMPARE(QDir(dir.path()).entryList({marks.sessionPattern()}, QDir::Files), QStringList());
+
+        QVERIFY(leaveUncleanSession(db));
+        QCOMPARE(QDir(dir.path()).entryList({marks.sessionPattern()}, QDir::Files).size(), 1);
+        QVERIFY2(first.open(s, dir.path(), &error), qPrintable(error));
+        QVERIFY(first.checkedAtOpen());
+        QVERIFY(marks.lastCheck().isValid());
+        QVERIFY(!QFile::exists(marks.uncheckedPath()));
+        first.close();
+        QVERIFY2(first.open(s, dir.path(), &error), qPrintable(error));
+        QVERIFY(!first.checkedAtOpen());
+        first.close();
+
+        // A database of an earlier version is checked before the upgrade writes to it.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older");
+            raw.setDatabaseName(db);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.prepare("UPDATE cfg_Version SET F_version = :v"));
+            q.bindValue(":v", SchemaVersion::current() - 1);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("older");
+        first.open(s, dir.path(), &error);   // whether the step may run twice is not the point
+        QVERIFY(first.checkedAtOpen());
+    }
+
+    // The daily check reads the file in the background: a passed one is recorded, a damaged
+    // file is told of at once and refused at the next start.
+    void dailyCheckRunsInTheBackground_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound file") << false;
+        QTest::newRow("damaged page") << true;
+    }
+    void dailyCheckRunsInTheBackground()
+    {
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("shop.db");
+        QString error;
+        QVERIFY2(fillSqlite(db, &error), qPrintable(error));
+        const SessionMark marks(db);
+        QFile::remove(marks.checkedPath());
+        if (damaged)
+            QVERIFY(damagePage(db));
+        ConnectionSettings s;
+        s.driver = "sqlite";
+        s.database = db;
+        {
+            TdmData dm;
+            dm.setDailyCheck(true);
+            QSignalSpy problems(&dm, &TdmData::integrityProblem);
+            QVERIFY2(dm.open(s, dir.path(), &error), qPrintable(error));
+            QVERIFY(!dm.checkedAtOpen());
+            QVERIFY(dm.checkingInBackground() || marks.lastCheck().isValid() || !problems.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!dm.checkingInBackground(), 20000);
+            QCoreApplication::processEvents();
+            QCOMPARE(problems.size(), damaged ? 1 : 0);
+            QCOMPARE(marks.lastCheck().isValid(), !damaged);
+            if (damaged)
+                QVERIFY(problems.first().first().toString().startsWith(TdmData::MsgDatabaseDamaged));
+            dm.close();
+        }
+        TdmData next;
+        next.setDailyCheck(true);
+        QCOMPARE(next.open(s, dir.path(), &error), !damaged);
+        QCOMPARE(next.damaged(), damaged);
+        // Checked the day it passed: no second check that day.
+        QVERIFY(!next.checkingInBackground());
     }
 
     // Failed connections leave no handle behind: Qt has nothing to warn about.
