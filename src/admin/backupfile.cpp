@@ -38,6 +38,8 @@ QStringList tableNames()
     return names;
 }
 
+QStringList leftOutByDesks() { return {QStringLiteral("OperList")}; }
+
 bool holdsSchema(const QSqlDatabase &db, QString *error)
 {
     QStringList missing;

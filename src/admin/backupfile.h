@@ -16,5 +16,9 @@ bool replace(const QString &part, const QString &file, QString *error);
 bool holdsSchema(const QSqlDatabase &db, QString *error);
 // The permanent tables every version of the program's schema has.
 QStringList tableNames();
+// The tables a backup made through a desk's login on a server leaves out, because the desk may
+// not read them whole (the operators with their passwords): restoring such a backup keeps the
+// database's own rows of them.
+QStringList leftOutByDesks();
 
 } // namespace BackupFile

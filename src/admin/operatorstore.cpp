@@ -2,6 +2,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/operatorcredentials.h"
 #include "data/tdmdata.h"
 #include "platform/password.h"
 
@@ -15,14 +16,13 @@ const QString kOperatorRow = QStringLiteral(
     "F_KHedit,F_price,F_CKflag,F_depot from OperList where F_Code = :code");
 const QString kOperatorId = QStringLiteral("select F_ID from OperList where F_Code = :code");
 const QString kInsertOperator = QStringLiteral(
-    "insert into OperList(F_Code,F_Name,F_PassWord,F_PartCode,F_Mem,F_Flag,F_new,F_edit,F_del,F_check,F_set,"
-    "F_YGedit,F_HPedit,F_KHedit,F_price,F_CKflag,F_depot) values(:Code,:Name,:PassWord,:PartCode,:Mem,:Flag,"
+    "insert into OperList(F_Code,F_Name,F_PartCode,F_Mem,F_Flag,F_new,F_edit,F_del,F_check,F_set,"
+    "F_YGedit,F_HPedit,F_KHedit,F_price,F_CKflag,F_depot) values(:Code,:Name,:PartCode,:Mem,:Flag,"
     ":new,:edit,:del,:check,:set,:YGedit,:HPedit,:KHedit,:Price,:ckFlag,:depot)");
 const QString kUpdateOperator = QStringLiteral(
     "update OperList set F_Name = :Name,F_PartCode = :PartCode,F_Mem = :Mem,F_Flag = :Flag,F_new = :new,"
     "F_edit = :edit,F_del = :del,F_check = :check,F_set = :set,F_YGedit = :YGedit,F_HPedit = :HPedit,"
     "F_KHedit = :KHedit,F_price = :Price,F_CKflag = :ckFlag,F_depot = :depot where F_ID = :ID");
-const QString kSetPassword = QStringLiteral("update OperList set F_PassWord = :PassWord where F_ID = :ID");
 const QString kDeleteOperator = QStringLiteral("delete from OperList where F_Code = :code");
 
 const QString kRoleRow = QStringLiteral("select F_ID,F_Code,F_Name,F_Mem,F_Flag from PartList where F_Code = :code");
@@ -156,15 +156,15 @@ void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id)
     RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
     if (id == 0) {
         p.append({QStringLiteral("Code"), rec.code.trimmed()});
-        p.append({QStringLiteral("PassWord"), Password::hash(password)});
         dm.exec(kInsertOperator, p);
     } else {
         log.readBefore(id);
         p.append({QStringLiteral("ID"), id});
         dm.exec(kUpdateOperator, p);
-        if (!password.isEmpty())
-            dm.exec(kSetPassword, {{QStringLiteral("PassWord"), Password::hash(password)}, {QStringLiteral("ID"), id}});
     }
+    // The password goes its own way: a server stores it only for an administrator's connection.
+    if (!password.isEmpty())
+        OperatorCredentials::set(dm, rec.code.trimmed(), password);
     log.write(id, rec.code.trimmed(), [&](ChangeLogEntry &e) {
         if (id != 0 && !password.isEmpty())
             e.setMemo(ChangeLogEntry::passwordChangedText());

@@ -4,6 +4,7 @@
 
 #include "data/dberror.h"
 #include "data/schema.h"
+#include "data/schemaversion.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/privatefile.h"
@@ -122,6 +123,18 @@ bool ServerDatabaseBackup::backup(const QString &file, QString *error)
     if (!filling.create(error))
         return false;
     QStringList args = connectionArgs();
+    // What this login may not read whole stays out (a desk: the operators' passwords).
+    if (const QString unreadable = SqlDialect::unreadableTablesQuery(m_dm.backend()); !unreadable.isEmpty()) {
+        try {
+            QSqlQuery q = m_dm.newQuery();
+            m_dm.exec(q, unreadable);
+            while (q.next())
+                args << QStringLiteral("--exclude-table=") + q.value(0).toString();
+        } catch (const DbError &e) {
+            *error = e.message();
+            return false;
+        }
+    }
     args << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part)
          << (QStringLiteral("--dbname=") + m_dm.settings().database);
     if (!run(QStringLiteral("pg_dump"), args, error, nullptr, true)) {
@@ -146,7 +159,7 @@ bool ServerDatabaseBackup::check(const QString &file, QString *error)
     QStringList missing;
     const QString toc = QString::fromUtf8(list);
     for (const QString &table : BackupFile::tableNames())
-        if (!listsTable(toc, table))
+        if (!listsTable(toc, table) && !BackupFile::leftOutByDesks().contains(table))
             missing << table;
     if (!missing.isEmpty()) {
         *error = QStringLiteral("这不是本系统的备份文件（缺少数据表 %1）。").arg(missing.join(QStringLiteral(", ")));
@@ -178,7 +191,8 @@ bool ServerDatabaseBackup::restore(const QString &file, QString *error)
         return false;
     QStringList later;
     for (const Schema::Table &t : Schema::tables())
-        if (!t.scratch && !listsTable(QString::fromUtf8(list), QLatin1String(t.name)))
+        if (!t.scratch && !listsTable(QString::fromUtf8(list), QLatin1String(t.name))
+            && !BackupFile::leftOutByDesks().contains(QLatin1String(t.name)))
             later << QLatin1String(t.name);
     // The extensions stay as they are: dropping them with --clean would fail on the tables the
     // backup does not hold (they use the extension's types), and the database has them already.
@@ -187,7 +201,9 @@ bool ServerDatabaseBackup::restore(const QString &file, QString *error)
         *error = QStringLiteral("无法建立临时文件：%1").arg(useList.errorString());
         return false;
     }
-    const QRegularExpression extension(QStringLiteral("\\bEXTENSION\\b"));
+    // The server's own functions stay too: the guards of the tables a backup may leave out
+    // depend on them, and the upgrade after the reconnection makes them as this program wants.
+    const QRegularExpression extension(QStringLiteral("\\bEXTENSION\\b|\\bFUNCTION \\S+ pm_"));
     for (const QByteArray &line : list.split('\n'))
         if (!extension.match(QString::fromUtf8(line)).hasMatch())
             useList.write(line + '\n');
@@ -215,6 +231,13 @@ bool ServerDatabaseBackup::restore(const QString &file, QString *error)
         QSqlQuery q(m_dm.db());
         if (!q.exec(stmt))
             qWarning("after the restore: %s: %s", qPrintable(stmt), qPrintable(q.lastError().text()));
+    }
+    // The tables made again carry the default rights: the desks get back exactly theirs.
+    QSqlDatabase db = m_dm.db();
+    QString why;
+    if (!SchemaVersion::addOperatorGuards(db, &why)) {
+        *error = QStringLiteral("数据已恢复，但前台登录角色的权限未能重新设置：") + why;
+        return false;
     }
     return true;
 }

@@ -3,9 +3,11 @@
 #include "autobackup.h"
 #include "backupschedule.h"
 #include "databasebackup.h"
+#include "restorelog.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/operatorcredentials.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/busyjob.h"
@@ -30,7 +32,6 @@
 namespace {
 
 const QString kSetBackupFolder = QStringLiteral("update SysInfo set F_BakPath = :path");
-const QString kOperatorPassword = QStringLiteral("select F_PassWord from OperList where F_Code = :code");
 const QString kBackupCommand = QStringLiteral("104");
 const QString kCaption = QStringLiteral("数据备份及恢复");
 
@@ -181,9 +182,15 @@ bool TFrmDataBack::restoreAllowed()
     QString typed;
     if (!Dialogs::getText(this, QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码（当前操作员的登录密码）"), &typed, true))
         return false;
-    const QString stored = TdmData::instance()->QueryString(kOperatorPassword, {{QStringLiteral("code"), s.sOperCode}});
     // As at login, blanks around the typed password do not count.
-    if (!Password::verify(stored, typed.trimmed()) && !Password::verify(stored, typed)) {
+    bool match = false;
+    try {
+        match = OperatorCredentials::login(*TdmData::instance(), s.sOperCode, typed);
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+        return false;
+    }
+    if (!match) {
         ShowMess(QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"), MessError, this);
         return false;
     }
@@ -204,27 +211,6 @@ void TFrmDataBack::RecoverDataClick()
     RecoverData->setEnabled(true);
     setWindowTitle(kCaption);
 }
-
-namespace {
-
-// The restored database's log gets one entry per restore: the file and what the database now
-// holds (the restore replaced the log too, so the entry is written after it).
-void logRestore(TdmData &dm, const QString &file)
-{
-    DbTransaction t(dm);
-    QStringList counts;
-    for (const char *table : {"ddDepotM", "depotM", "KPdepotM", "cashPayM", "t_client", "t_goods", "t_employee"}) {
-        QSqlQuery q = dm.newQuery();
-        dm.exec(q, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
-        counts << QStringLiteral("%1 %2 行").arg(QLatin1String(table)).arg(q.next() ? q.value(0).toLongLong() : 0);
-    }
-    ChangeLogEntry entry(QString(), QStringLiteral("数据备份恢复"), QFileInfo(file).fileName(), ChangeLogEntry::Action::Restore);
-    entry.setMemo(counts.join(QStringLiteral("，")));
-    entry.write(dm);
-    t.commit();
-}
-
-} // namespace
 
 bool TFrmDataBack::restoreFrom(const QString &file)
 {
@@ -248,7 +234,7 @@ bool TFrmDataBack::restoreFrom(const QString &file)
         return false;
     }
     try {
-        logRestore(*dm, file);
+        RestoreLog::write(*dm, file);
     } catch (const DbError &e) {
         // The data is back; only its log entry is missing, and the operator is told so.
         ShowMess(QStringLiteral("数据已恢复，但操作日志未能记录：\n") + e.message(), MessError, this);

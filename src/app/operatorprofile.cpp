@@ -9,7 +9,7 @@
 namespace {
 
 const QString kOperatorRow = QStringLiteral(
-    "select F_Code,F_Name,F_PassWord,F_PartCode,F_Flag,F_new,F_edit,F_del,F_check,F_set,"
+    "select F_Code,F_Name,F_PartCode,F_Flag,F_new,F_edit,F_del,F_check,F_set,"
     "F_YGedit,F_HPedit,F_KHedit,F_price,F_CKflag,F_depot from OperList where F_Code = :code");
 const QString kOperatorName = QStringLiteral("select F_Name from OperList where F_Code = :code");
 // One statement for all codes of the role, however many commands there are.
@@ -38,26 +38,25 @@ OperatorProfile::LoadResult OperatorProfile::load(TdmData &dm, const QString &co
         return LoadResult::NoOperator;
     p.code = q.value(0).toString();
     p.name = q.value(1).toString();
-    p.storedPassword = q.value(2).toString();
-    p.partCode = q.value(3).toString();
-    p.disabled = bit(q, 4);
+    p.partCode = q.value(2).toString();
+    p.disabled = bit(q, 3);
     if (p.isAdmin()) {
         // The built-in administrator holds every flag and sees every depot.
         p.bNew = p.bEdit = p.bDel = p.bCheck = p.bSet = true;
         p.bYGedit = p.bHPedit = p.bKHedit = p.bPrice = true;
         p.ckFlag = 0;
     } else {
-        p.bNew = bit(q, 5);
-        p.bEdit = bit(q, 6);
-        p.bDel = bit(q, 7);
-        p.bCheck = bit(q, 8);
-        p.bSet = bit(q, 9);
-        p.bYGedit = bit(q, 10);
-        p.bHPedit = bit(q, 11);
-        p.bKHedit = bit(q, 12);
-        p.bPrice = bit(q, 13);
-        p.ckFlag = q.value(14).toInt();
-        p.depots = q.value(15).toString();
+        p.bNew = bit(q, 4);
+        p.bEdit = bit(q, 5);
+        p.bDel = bit(q, 6);
+        p.bCheck = bit(q, 7);
+        p.bSet = bit(q, 8);
+        p.bYGedit = bit(q, 9);
+        p.bHPedit = bit(q, 10);
+        p.bKHedit = bit(q, 11);
+        p.bPrice = bit(q, 12);
+        p.ckFlag = q.value(13).toInt();
+        p.depots = q.value(14).toString();
     }
     q.finish();
 

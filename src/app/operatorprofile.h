@@ -31,7 +31,6 @@ public:
     QString code;           // as stored
     QString name;
     QString partCode;
-    QString storedPassword; // the stored hash, empty for an empty password
     bool disabled = false;  // OperList.F_Flag
 
     bool bNew = false, bEdit = false, bDel = false, bCheck = false, bSet = false;

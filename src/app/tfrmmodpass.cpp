@@ -4,6 +4,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/operatorcredentials.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/password.h"
@@ -19,8 +20,6 @@
 
 namespace {
 const QString kOperatorName = QStringLiteral("select F_Name from OperList where F_Code = :code");
-const QString kOperatorPassword = QStringLiteral("select F_ID,F_PassWord from OperList where F_Code = :code");
-const QString kSetPassword = QStringLiteral("update OperList set F_PassWord = :pass where F_ID = :id");
 
 QLineEdit *passwordField(QWidget *parent, const QString &name)
 {
@@ -83,17 +82,16 @@ void TfrmModPass::BitBtn1Click()
     TdmData *dm = TdmData::instance();
     if (!dm)
         return;
-    QSqlQuery q = dm->newQuery();
-    if (!dm->OpenQuery(kOperatorPassword, q, {{QStringLiteral("code"), Session::instance().sOperCode}}))
-        return;
-    if (!q.next())
-        return;
-    const qint64 id = q.value(0).toLongLong();
-    const QString stored = q.value(1).toString();
-    q.finish();
-
+    const QString code = Session::instance().sOperCode;
     // The old password counts exactly as typed, blanks included.
-    if (!Password::verify(stored, m_edtOldPass->text())) {
+    bool oldMatches = false;
+    try {
+        oldMatches = OperatorCredentials::matchesExactly(*dm, code, m_edtOldPass->text());
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+        return;
+    }
+    if (!oldMatches) {
         ShowMess(QStringLiteral("旧口令输入错误，不能更改！"), MessWarning, this);
         return;
     }
@@ -109,8 +107,12 @@ void TfrmModPass::BitBtn1Click()
     // The new password and its change-log entry (the event, never the secret) go together.
     try {
         DbTransaction t(*dm);
-        if (!dm->ExecCommand(kSetPassword, {{QStringLiteral("pass"), Password::hash(newPass)}, {QStringLiteral("id"), id}}))
+        // The old password is proved again where the new one is stored: it cannot have changed
+        // in between unseen.
+        if (!OperatorCredentials::changeOwn(*dm, code, m_edtOldPass->text(), newPass)) {
+            ShowMess(QStringLiteral("旧口令输入错误，不能更改！"), MessWarning, this);
             return;
+        }
         ChangeLogEntry entry(QStringLiteral("OperList"), QStringLiteral("操作员"), Session::instance().sOperCode,
                              ChangeLogEntry::Action::Edit);
         entry.setMemo(ChangeLogEntry::passwordChangedText());

@@ -4,11 +4,12 @@
 #include "operatorprofile.h"
 #include "tfrmmain.h"
 
+#include "data/dberror.h"
+#include "data/operatorcredentials.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/dispformpos.h"
 #include "platform/inifile.h"
-#include "platform/password.h"
 #include "platform/showmess.h"
 
 #include <QCloseEvent>
@@ -137,10 +138,13 @@ void TfrmOperLogin::btnOkClick()
         break;
     }
 
-    // Blanks around the typed password do not count.
-    const QString typed = m_edtPassWord->text();
-    const bool match = Password::verify(profile.storedPassword, typed.trimmed())
-        || (typed != typed.trimmed() && Password::verify(profile.storedPassword, typed));
+    bool match = false;
+    try {
+        match = OperatorCredentials::login(*dm, code, m_edtPassWord->text());
+    } catch (const DbError &e) {
+        ShowMess(e.message(), MessError, this);
+        return; // the window stays
+    }
     if (!match) {
         ++m_failures;
         if (m_failures < MaxAttempts) {

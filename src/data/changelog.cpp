@@ -253,7 +253,18 @@ QVariantMap ChangeLogEntry::readRow(TdmData &dm, const QString &table, const QSt
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(table).hasMatch() || !ident.match(keyField).hasMatch())
         throw DbError(QStringLiteral("invalid identifier: %1.%2").arg(table, keyField));
-    return readRows(dm, QStringLiteral("select * from %1 where %2 = :key").arg(table, keyField), {{QStringLiteral("key"), key}}, table)
+    // Secret columns are not even read: a desk on a server may not read them.
+    QStringList columns;
+    for (const Schema::Table &t : Schema::tables()) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Schema::Column &c : t.columns)
+            if (!isSecret(QLatin1String(c.name)))
+                columns << QLatin1String(c.name);
+    }
+    const QString list = columns.isEmpty() ? QStringLiteral("*") : columns.join(QLatin1Char(','));
+    return readRows(dm, QStringLiteral("select %1 from %2 where %3 = :key").arg(list, table, keyField),
+                    {{QStringLiteral("key"), key}}, table)
         .value(0);
 }
 

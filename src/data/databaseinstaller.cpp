@@ -216,6 +216,10 @@ bool DatabaseInstaller::createContent(QSqlDatabase &db, const Options &options, 
         if (!run(db, stmt, {}, error))
             return fail();
     const int version = options.schemaVersion < 0 ? SchemaVersion::current() : options.schemaVersion;
+    // Steps that make server objects rather than tables serve a new database as well.
+    for (const SchemaVersion::Step &step : SchemaVersion::steps())
+        if (step.apply == SchemaVersion::addOperatorGuards && step.version <= version && !step.apply(db, error))
+            return fail();
     if (version >= 1 && !SchemaVersion::write(db, version, error))
         return fail();
 

@@ -65,12 +65,27 @@ bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchema
 // 5: the right to the payables aging analysis.
 bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("505"), error); }
 
+} // namespace
+
+// The server functions and triggers through which desks log in and change passwords, and
+// which keep operator and role administration to administrators (nothing on a database file).
+bool addOperatorGuards(QSqlDatabase &db, QString *error)
+{
+    for (const QString &sql : SqlDialect::operatorGuards(SqlDialect::backend(db)))
+        if (!run(db, sql, {}, error))
+            return false;
+    return true;
+}
+
+namespace {
+
 const QList<Step> kSteps{
     {1, "版本号表", addVersionTable},
     {2, "拼音检索键", PinyinIndex::upgradeStep},
     {3, "操作日志", addChangeLog},
     {4, "价格历史索引", addPriceHistoryIndexes},
     {5, "账龄分析权限", addAgingRight},
+    {6, "操作员密码保护", addOperatorGuards},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

@@ -42,6 +42,10 @@ enum class Outcome { UpToDate, Upgraded, TooNew, Failed };
 // message for the operator. *from receives the version found.
 Outcome upgrade(QSqlDatabase &db, const Backup &backup, int *from, QString *error);
 
+// The step that makes the server's password functions and administration guards; a new
+// database of that version or later gets them too.
+bool addOperatorGuards(QSqlDatabase &db, QString *error);
+
 // The message for a database newer than the program.
 QString tooNewMessage(int databaseVersion);
 

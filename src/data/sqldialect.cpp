@@ -1,6 +1,10 @@
 #include "sqldialect.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -232,6 +236,193 @@ QStringList deskGrantQueries(Backend b)
     };
 }
 
+QStringList deskRestrictionQueries(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return {};
+    const QString role = QStringLiteral("CAST(:role AS text)");
+    return {
+        // The change log: read and add, never change or remove.
+        QStringLiteral("SELECT format('REVOKE UPDATE, DELETE, TRUNCATE ON %I.changelog, %I.changelogd FROM %I', "
+                       "current_schema(), current_schema(), %1)").arg(role),
+        // The schema's version and upgrade records belong to whoever upgrades: the owner.
+        QStringLiteral("SELECT format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %I.cfg_version, %I.cfg_upgrade FROM %I', "
+                       "current_schema(), current_schema(), %1)").arg(role),
+        // Operators: every column but the password; writes are checked by the guard trigger.
+        QStringLiteral("SELECT format('REVOKE ALL ON %I.operlist FROM %I', current_schema(), %1)").arg(role),
+        // (positional arguments: the column list goes into three places)
+        QStringLiteral("SELECT format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON %2$I.operlist TO %3$I', "
+                       "c.cols, current_schema(), CAST(:role AS text)) FROM (SELECT string_agg(quote_ident(CAST(column_name AS text)), "
+                       "', ' ORDER BY ordinal_position) AS cols FROM information_schema.columns WHERE table_schema = "
+                       "current_schema() AND table_name = 'operlist' AND column_name <> 'f_password') c"),
+    };
+}
+
+QString operatorChallenge(Backend b)
+{
+    return b == Backend::PostgreSQL ? QStringLiteral("SELECT pm_password_challenge(:code)")
+                                    : QStringLiteral("SELECT COALESCE(F_PassWord, '') FROM OperList WHERE F_Code = :code");
+}
+
+QString operatorLogin(Backend b)
+{
+    return b == Backend::PostgreSQL
+        ? QStringLiteral("SELECT CAST(pm_login(:code, :proof) AS integer)")
+        : QStringLiteral("SELECT count(*) FROM OperList WHERE F_Code = :code AND COALESCE(F_PassWord, '') = :proof");
+}
+
+QString changeOwnPassword(Backend b)
+{
+    return b == Backend::PostgreSQL
+        ? QStringLiteral("SELECT pm_change_password(:code, :proof, :hash)")
+        : QStringLiteral("UPDATE OperList SET F_PassWord = :hash WHERE F_Code = :code AND COALESCE(F_PassWord, '') = :proof");
+}
+
+QString setOperatorPassword(Backend b)
+{
+    return b == Backend::PostgreSQL ? QStringLiteral("SELECT pm_set_password(:code, :hash)")
+                                    : QStringLiteral("UPDATE OperList SET F_PassWord = :hash WHERE F_Code = :code");
+}
+
+QStringList operatorGuards(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return {};
+    // The login of this connection lives in a temporary table that only these functions' owner
+    // may write; one the desk made itself under that name is not believed.
+    const QString sessionTable = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_session_table() RETURNS regclass LANGUAGE plpgsql STABLE SECURITY DEFINER AS $f$\n"
+        "DECLARE t regclass := to_regclass('pg_temp.pm_operator_session');\n"
+        "BEGIN\n"
+        "  IF t IS NULL OR (SELECT relowner FROM pg_catalog.pg_class WHERE oid = t)\n"
+        "                  <> (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN\n"
+        "    RETURN NULL;\n"
+        "  END IF;\n"
+        "  RETURN t;\n"
+        "END $f$");
+    const QString sessionOperator = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_session_operator() RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER AS $f$\n"
+        "DECLARE c text;\n"
+        "BEGIN\n"
+        "  IF pm_session_table() IS NULL THEN\n"
+        "    RETURN NULL;\n"
+        "  END IF;\n"
+        "  EXECUTE 'SELECT f_code FROM pg_temp.pm_operator_session' INTO c;\n"
+        "  RETURN c;\n"
+        "END $f$");
+    // The database's owner (and whoever it lets act for it) administers without a login.
+    const QString mayAdminister = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_may_administer() RETURNS boolean LANGUAGE plpgsql STABLE SECURITY DEFINER AS $f$\n"
+        "DECLARE c text;\n"
+        "BEGIN\n"
+        "  IF pg_has_role(session_user, (SELECT relowner FROM pg_catalog.pg_class WHERE oid = 'operlist'::regclass), 'MEMBER') THEN\n"
+        "    RETURN true;\n"
+        "  END IF;\n"
+        "  c := pm_session_operator();\n"
+        "  RETURN c IS NOT NULL AND (c = '000' OR EXISTS (SELECT 1 FROM operlist o JOIN partlimit l ON l.f_partcode = o.f_partcode\n"
+        "      WHERE o.f_code = CAST(c AS citext) AND l.f_lmtcode = '103' AND COALESCE(o.f_flag, 0) = 0));\n"
+        "END $f$");
+    const QString challenge = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_password_challenge(code text) RETURNS text LANGUAGE sql STABLE SECURITY DEFINER AS $f$\n"
+        "  SELECT CASE WHEN array_length(string_to_array(COALESCE(f_password, ''), '$'), 1) = 6\n"
+        "              THEN regexp_replace(f_password, '[$][^$]*$', '') ELSE COALESCE(f_password, '') END\n"
+        "  FROM operlist WHERE f_code = CAST(code AS citext) ORDER BY f_id LIMIT 1\n"
+        "$f$");
+    // A right proof binds the connection to the operator, unless he is disabled.
+    const QString login = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_login(code text, proof text) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $f$\n"
+        "DECLARE found_code text; disabled boolean;\n"
+        "BEGIN\n"
+        "  SELECT f_code, COALESCE(f_flag, 0) <> 0 INTO found_code, disabled FROM operlist\n"
+        "   WHERE f_code = CAST(code AS citext) AND COALESCE(f_password, '') = proof ORDER BY f_id LIMIT 1;\n"
+        "  IF found_code IS NULL THEN\n"
+        "    RETURN false;\n"
+        "  END IF;\n"
+        "  IF to_regclass('pg_temp.pm_operator_session') IS NULL THEN\n"
+        "    EXECUTE 'CREATE TEMPORARY TABLE pm_operator_session (f_code text)';\n"
+        "  ELSIF pm_session_table() IS NULL THEN\n"
+        "    RAISE EXCEPTION 'pm_operator_session was not made by the server' USING ERRCODE = '42501';\n"
+        "  END IF;\n"
+        "  EXECUTE 'DELETE FROM pg_temp.pm_operator_session';\n"
+        "  IF NOT disabled OR found_code = '000' THEN\n"
+        "    EXECUTE 'INSERT INTO pg_temp.pm_operator_session VALUES ($1)' USING found_code;\n"
+        "  END IF;\n"
+        "  RETURN true;\n"
+        "END $f$");
+    const QString changeOwn = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_change_password(code text, proof text, hash text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER AS $f$\n"
+        "BEGIN\n"
+        "  UPDATE operlist SET f_password = hash WHERE f_code = CAST(code AS citext) AND COALESCE(f_password, '') = proof;\n"
+        "  RETURN FOUND;\n"
+        "END $f$");
+    const QString setPassword = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_set_password(code text, hash text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER AS $f$\n"
+        "BEGIN\n"
+        "  IF NOT pm_may_administer() THEN\n"
+        "    RAISE EXCEPTION '只有管理员才能设置其他操作员的密码' USING ERRCODE = '42501';\n"
+        "  END IF;\n"
+        "  UPDATE operlist SET f_password = hash WHERE f_code = CAST(code AS citext);\n"
+        "  RETURN FOUND;\n"
+        "END $f$");
+    const QString guard = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pm_guard_administration() RETURNS trigger LANGUAGE plpgsql AS $f$\n"
+        "BEGIN\n"
+        "  IF pg_has_role(current_user, (SELECT relowner FROM pg_catalog.pg_class WHERE oid = TG_RELID), 'MEMBER')\n"
+        "     OR pm_may_administer() THEN\n"
+        "    RETURN NULL;\n"
+        "  END IF;\n"
+        "  RAISE EXCEPTION '只有管理员才能修改操作员、角色和权限（%）', TG_TABLE_NAME USING ERRCODE = '42501';\n"
+        "END $f$");
+    QStringList statements{sessionTable, sessionOperator, mayAdminister, challenge, login, changeOwn, setPassword, guard};
+    // Functions that run as their owner look in the program's schema, then the session's
+    // temporary one: a desk's temporary table never stands in for a table of the program.
+    statements << QStringLiteral(
+        "DO $d$\n"
+        "DECLARE f text;\n"
+        "BEGIN\n"
+        "  FOREACH f IN ARRAY ARRAY['pm_session_table()', 'pm_session_operator()', 'pm_may_administer()',\n"
+        "      'pm_password_challenge(text)', 'pm_login(text,text)', 'pm_change_password(text,text,text)',\n"
+        "      'pm_set_password(text,text)', 'pm_guard_administration()'] LOOP\n"
+        "    EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', f, current_schema());\n"
+        "  END LOOP;\n"
+        "END $d$");
+    // Every desk role keeps the rights of deskRestrictionQueries: a table made again (a restore,
+    // with the default privileges that give desks every row right) or a role granted by an
+    // earlier version loses what a desk may not have.
+    statements << QStringLiteral(
+        "DO $d$\n"
+        "DECLARE r text; cols text;\n"
+        "BEGIN\n"
+        "  SELECT string_agg(quote_ident(CAST(column_name AS text)), ', ' ORDER BY ordinal_position) INTO cols\n"
+        "    FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'operlist'\n"
+        "     AND column_name <> 'f_password';\n"
+        "  FOR r IN SELECT DISTINCT pg_get_userbyid(a.grantee) FROM pg_catalog.pg_class c, aclexplode(c.relacl) a\n"
+        "            WHERE c.relnamespace = CAST(current_schema() AS regnamespace)\n"
+        "              AND c.relname IN ('changelog', 'changelogd', 'cfg_version', 'cfg_upgrade', 'operlist')\n"
+        "              AND a.grantee <> 0 AND a.grantee <> c.relowner\n"
+        "              AND NOT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE oid = a.grantee) LOOP\n"
+        "    EXECUTE format('REVOKE UPDATE, DELETE, TRUNCATE ON %1$I.changelog, %1$I.changelogd FROM %2$I', current_schema(), r);\n"
+        "    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1$I.cfg_version, %1$I.cfg_upgrade FROM %2$I', current_schema(), r);\n"
+        "    EXECUTE format('REVOKE ALL ON %1$I.operlist FROM %2$I', current_schema(), r);\n"
+        "    EXECUTE format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON %2$I.operlist TO %3$I', cols, current_schema(), r);\n"
+        "  END LOOP;\n"
+        "END $d$");
+    for (const char *table : {"operlist", "partlist", "partlimit"})
+        statements << QStringLiteral("CREATE OR REPLACE TRIGGER pm_guard BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                                     "FOR EACH STATEMENT EXECUTE FUNCTION pm_guard_administration()")
+                          .arg(QLatin1String(table));
+    return statements;
+}
+
+QString unreadableTablesQuery(Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return QString();
+    return QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                          "AND NOT has_table_privilege(c.oid, 'SELECT') ORDER BY c.relname");
+}
+
 QString beginWriteTransaction(Backend b)
 {
     return b == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
@@ -315,6 +506,49 @@ QString endOtherSessions(Backend b)
         return QString();
     return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                           "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+}
+
+namespace {
+
+// Processes other than this one with the file open (read through /proc).
+int processesHolding(const QString &file)
+{
+    const QFileInfo target(file);
+    const QString canonical = target.canonicalFilePath();
+    if (canonical.isEmpty())
+        return 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        if (pid == self)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        const QFileInfoList links = fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &link : links) {
+            if (link.symLinkTarget() == canonical) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+int otherClients(const QSqlDatabase &db, QString *error)
+{
+    if (backend(db) != Backend::PostgreSQL)
+        return processesHolding(db.databaseName());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"))
+        || !q.next()) {
+        *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
 }
 
 namespace {

@@ -90,6 +90,34 @@ QString createLoginRoleQuery(Backend b, bool exists);
 // and write the rows of every table (also of tables made later), use the identity sequences.
 QStringList deskGrantQueries(Backend b);
 
+// What a desk may not do although it writes rows: change or delete change-log entries, write
+// the schema version or the upgrade records, read the operators' password column. Run after
+// deskGrantQueries, in the same way (each query gives one statement).
+QStringList deskRestrictionQueries(Backend b);
+
+// ---- Operators' passwords
+// A server does not hand its password column to the desks: a client reads the challenge of the
+// stored form (Password::challenge), computes the proof of the typed password and asks the
+// server to compare. Logging in binds the connection to the operator, and only a connection
+// bound to an administrator (or the database's owner) changes operators, roles and their
+// permissions. A database file holds the same column for whoever can open it.
+// Statements with the placeholders :code, :proof and :hash.
+// One row: the challenge of the operator's stored form (no row or NULL: no such operator).
+QString operatorChallenge(Backend b);
+// One row: non-zero when the proof equals the stored form (and the connection is bound).
+QString operatorLogin(Backend b);
+// Stores :hash as the operator's password when :proof is the stored form's; one row with a
+// true value, or a changed row, when it did.
+QString changeOwnPassword(Backend b);
+// Stores :hash as the operator's password (an administrator's connection only).
+QString setOperatorPassword(Backend b);
+// The server functions and triggers behind the statements above (a new database and the
+// upgrade step); empty for a database file.
+QStringList operatorGuards(Backend b);
+// One row per permanent table the connection may not read whole (a desk: OperList): a backup
+// made on that connection leaves them out. Empty where every reader reads everything.
+QString unreadableTablesQuery(Backend b);
+
 // The statement that opens a transaction which writes: on SQLite it takes the database's write
 // lock at once (BEGIN IMMEDIATE), so that whatever the transaction reads first - the highest code
 // of a series - cannot change before it writes; waiting writers queue on the busy timeout.
@@ -140,6 +168,10 @@ QStringList shrinkStatements(Backend b);
 // other databases are left alone); its rows are of no interest. Empty where a database has no
 // sessions of its own.
 QString endOtherSessions(Backend b);
+// How many other clients use the open database: sessions of a server's database, processes
+// of this machine that hold a database file open (other users' processes count only where
+// this user may see them). -1 with the reason when it cannot be told.
+int otherClients(const QSqlDatabase &db, QString *error);
 // Replaces the whole content of the database file `target` by the database in the file
 // `source`, through a connection of its own and in one write transaction: every connection to
 // the target (this program's included) sees the old content or the new one, never a mix, and a

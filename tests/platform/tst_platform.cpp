@@ -266,6 +266,30 @@ private slots:
         QVERIFY(Password::hash(QString()).isEmpty());
     }
 
+    // The proof of a password under the challenge of a stored form is that stored form exactly,
+    // and the challenge holds nothing of the digest.
+    void passwordProofs()
+    {
+        const QString stored = Password::hash("秘密 word");
+        const QString challenge = Password::challenge(stored);
+        QVERIFY(stored.startsWith(challenge + "$"));
+        QCOMPARE(challenge.count('$'), 4);
+        QCOMPARE(Password::challenge(challenge), challenge); // already a challenge
+        QCOMPARE(Password::proof(challenge, "秘密 word"), stored);
+        QVERIFY(Password::proof(challenge, "秘密 word ") != stored);
+        QVERIFY(Password::proof(challenge, QString()) != stored);
+        // The empty password: an empty challenge, proved by nothing typed only.
+        QCOMPARE(Password::challenge(QString()), QString());
+        QCOMPARE(Password::proof(QString(), QString()), QString());
+        QVERIFY(!Password::proof(QString(), "x").isEmpty());
+        // Unusable stored forms and challenges never give a proof equal to them.
+        for (const QString &bad : {QString("!"), QString("$argon2id$v=19$m=1,t=1,p=1$AAAA"), QString("$argon2i$v=19$x"),
+                                   QString("plain text")}) {
+            QVERIFY(Password::proof(Password::challenge(bad), "x") != bad);
+            QVERIFY(Password::proof(Password::challenge(bad), QString()) != bad);
+        }
+    }
+
     void scriptedMessages()
     {
         MessageScript script;

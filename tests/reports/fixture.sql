@@ -25,9 +25,11 @@ insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values 
 insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S03', '东华电子', 0, 0);
 insert into t_client (F_operFlag, F_Code, F_Name, F_BegPrice, F_UseFlag) values (0, 'S04', '百分百%_棉''s', 0, 0);
 
--- An operator limited to 一号仓库, without the price right
+-- An operator limited to 一号仓库, without the price right, whose role holds the query windows
 insert into OperList (F_Code, F_Name, F_PassWord, F_PartCode, F_Flag, F_new, F_edit, F_del, F_check, F_set, F_YGedit, F_HPedit, F_KHedit, F_price, F_CKflag, F_depot)
-  values ('101', '仓管员', '', '', 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, '''一号仓库''');
+  values ('101', '仓管员', '', 'CX', 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, '''一号仓库''');
+insert into PartList (F_Code, F_Name, F_Flag) values ('CX', '查询', 0);
+insert into PartLimit (F_PartCode, F_LmtCode) values ('CX', '307'), ('CX', '308'), ('CX', '401'), ('CX', '402'), ('CX', '403'), ('CX', '404'), ('CX', '405'), ('CX', '406'), ('CX', '407'), ('CX', '408'), ('CX', '409'), ('CX', '410'), ('CX', '411'), ('CX', '501'), ('CX', '502'), ('CX', '503'), ('CX', '504'), ('CX', '505');
 
 -- Purchase receipts (F_Flag 1) and a return (F_Flag -1)
 insert into depotM (F_Code, F_Flag, F_OperFlag, F_MakeDate, F_date, F_Client, F_Depot, F_EmpName, F_OldCode, F_Amount, F_TotalPrice, F_Mem, F_Maker, F_Auditer, F_CheckFlag)

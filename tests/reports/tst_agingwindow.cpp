@@ -185,7 +185,7 @@ private slots:
         const QString file = QDir(db.dir()).filePath("aging.png");
         QProcess p;
         p.start(QDir(QCoreApplication::applicationDirPath()).filePath("purchase-report"),
-                {"--config", QDir(db.dir()).filePath("Config.ini"), "--window", "TfrmFkAgingFx", "--filter",
+                {"--config", QDir(db.dir()).filePath("Config.ini"), "--operator", "000", "--window", "TfrmFkAgingFx", "--filter",
                  "dtpToDate=2024-06-30", "--filter", "cbeClient=账龄", "--format", "png", "--output", file});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());

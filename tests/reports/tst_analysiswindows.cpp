@@ -114,7 +114,7 @@ bool purchaseReport(const TestDatabase &db, const QStringList &arguments, QByteA
     db.writeConfig(db.dir());
     QProcess p;
     p.start(QDir(QCoreApplication::applicationDirPath()).filePath("purchase-report"),
-            QStringList{"--config", QDir(db.dir()).filePath("Config.ini")} + arguments);
+            QStringList{"--config", QDir(db.dir()).filePath("Config.ini"), "--operator", "000"} + arguments);
     const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     *out = p.readAllStandardOutput();
     *error = QString::fromUtf8(p.readAllStandardError());

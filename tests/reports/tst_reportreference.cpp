@@ -204,6 +204,9 @@ private slots:
         p.setProgram(program());
         p.setArguments(QStringList{QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
                                    QStringLiteral("--window"), c->window}
+                       + (c->arguments.contains(QStringLiteral("--operator"))
+                              ? QStringList()
+                              : QStringList{QStringLiteral("--operator"), QStringLiteral("000")})
                        + c->arguments);
         p.start();
         QVERIFY2(p.waitForFinished(60000), "purchase-report did not finish");
@@ -234,7 +237,7 @@ private slots:
         QFile::remove(file);
         QProcess p;
         p.start(program(), {QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
-                            QStringLiteral("--window"), QStringLiteral("TFrmInCaiGouDeptCX"), QStringLiteral("--filter"),
+                            QStringLiteral("--operator"), QStringLiteral("000"), QStringLiteral("--window"), QStringLiteral("TFrmInCaiGouDeptCX"), QStringLiteral("--filter"),
                             QStringLiteral("dtpFromDate=off"), QStringLiteral("--format"), format, QStringLiteral("--output"), file});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
@@ -274,7 +277,9 @@ private slots:
         TestDatabase *db = database(backend);
         QVERIFY(db);
         QProcess p;
-        p.start(program(), QStringList{QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini"))} + arguments);
+        p.start(program(), QStringList{QStringLiteral("--config"), QDir(db->dir()).filePath(QStringLiteral("Config.ini")),
+                                       QStringLiteral("--operator"), QStringLiteral("000")}
+                               + arguments);
         QVERIFY(p.waitForFinished(60000));
         QVERIFY(p.exitCode() != 0);
         QVERIFY(p.readAllStandardOutput().isEmpty());

@@ -22,11 +22,11 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 # The layers' libraries in a folder of their own: lib/<multiarch triplet>/purchase or lib/purchase.
 libdir=$(cd "$prefix" && find lib -name libapp.so -printf '%h\n')
 [[ "$libdir" == lib*/purchase ]] || fail "private libraries in '$libdir'"
-for f in bin/purchase bin/dbinstall bin/dblink bin/purchase-report "$libdir/xlsreader" "$libdir/libapp.so" "$libdir/libplatform.so" \
+for f in bin/purchase bin/dbinstall bin/dblink bin/purchase-report bin/purchase-backup "$libdir/xlsreader" "$libdir/libapp.so" "$libdir/libplatform.so" \
          share/purchase/Qr/frCaigouInDept.xml share/purchase/docs/help/index.html \
          share/applications/org.quenvar.purchase.desktop share/metainfo/org.quenvar.purchase.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.quenvar.purchase.svg share/man/man1/purchase.1.gz \
-         share/man/man1/dbinstall.1.gz share/man/man1/dblink.1.gz share/man/man1/purchase-report.1.gz \
+         share/man/man1/dbinstall.1.gz share/man/man1/dblink.1.gz share/man/man1/purchase-report.1.gz share/man/man1/purchase-backup.1.gz \
          share/purchase/samples/sample1.xls share/doc/purchase/copyright; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done

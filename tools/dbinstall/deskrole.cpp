@@ -78,7 +78,7 @@ bool grant(QSqlDatabase &db, const QString &role, const QString &password, QStri
     }
     bool ok = runGenerated(db, SqlDialect::createLoginRoleQuery(b, exists),
                            {{QStringLiteral("role"), role}, {QStringLiteral("password"), password}}, error);
-    for (const QString &query : SqlDialect::deskGrantQueries(b)) {
+    for (const QString &query : SqlDialect::deskGrantQueries(b) + SqlDialect::deskRestrictionQueries(b)) {
         if (!ok)
             break;
         ok = runGenerated(db, query, {{QStringLiteral("role"), role}}, error);

@@ -4,6 +4,7 @@
 
 #include "admin/upgradebackup.h"
 #include "data/demodata.h"
+#include "data/storedlayoutupgrade.h"
 #include "data/tdmdata.h"
 #include "platform/inifile.h"
 
@@ -146,6 +147,10 @@ InstallRun::Result InstallRun::run(const Request &request, const std::function<v
             error = dm.upgradeError();
             ok = false;
         }
+        // The once-per-database upgrades of stored rows are the owner's: a desk may not record
+        // them.
+        if (ok)
+            ok = StoredLayoutUpgrade::apply(dm, &error);
         if (ok) {
             QSqlDatabase db = dm.db();
             ok = DeskRole::grant(db, request.deskRole, request.deskPassword, &error);

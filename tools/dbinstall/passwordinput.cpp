@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-PasswordInput::PasswordInput(const QString &name, const QString &what)
+PasswordInput::PasswordInput(const QString &name, const QString &what, Kind kind)
     : m_text(name, QStringLiteral("The %1 as text. Unsafe: other users see it in the process list and the shell keeps it "
                                   "in its history; for scripts that have no other way.")
                        .arg(what),
@@ -19,13 +19,19 @@ PasswordInput::PasswordInput(const QString &name, const QString &what)
              QStringLiteral("file")),
       m_none(QStringLiteral("no-") + name,
              QStringLiteral("No %1: the PostgreSQL client library looks in ~/.pgpass or a service file.").arg(what)),
-      m_what(what)
+      m_what(what),
+      m_kind(kind)
 {
 }
 
-QList<QCommandLineOption> PasswordInput::options() const { return {m_text, m_stdin, m_file, m_none}; }
+QList<QCommandLineOption> PasswordInput::options() const
+{
+    if (m_kind == Kind::Operator)
+        return {m_stdin, m_file};
+    return {m_text, m_stdin, m_file, m_none};
+}
 
-bool PasswordInput::givenInArguments(const QCommandLineParser &p) const { return p.isSet(m_text); }
+bool PasswordInput::givenInArguments(const QCommandLineParser &p) const { return m_kind == Kind::ServerLogin && p.isSet(m_text); }
 
 bool PasswordInput::stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
@@ -61,17 +67,21 @@ bool PasswordInput::prompt(const QString &what, QString *line)
 PasswordInput::Result PasswordInput::read(const QCommandLineParser &p, bool allowPrompt, QString *password,
                                           QString *error) const
 {
-    const int ways = int(p.isSet(m_text)) + int(p.isSet(m_stdin)) + int(p.isSet(m_file)) + int(p.isSet(m_none));
+    const bool server = m_kind == Kind::ServerLogin;
+    const int ways = int(server && p.isSet(m_text)) + int(p.isSet(m_stdin)) + int(p.isSet(m_file))
+        + int(server && p.isSet(m_none));
     if (ways > 1) {
-        *error = QStringLiteral("give the %1 one way only (--%2, --%3, --%4 or --%5)")
-                     .arg(m_what, m_text.names().first(), m_stdin.names().first(), m_file.names().first(),
-                          m_none.names().first());
+        *error = server ? QStringLiteral("give the %1 one way only (--%2, --%3, --%4 or --%5)")
+                              .arg(m_what, m_text.names().first(), m_stdin.names().first(), m_file.names().first(),
+                                   m_none.names().first())
+                        : QStringLiteral("give the %1 one way only (--%2 or --%3)")
+                              .arg(m_what, m_stdin.names().first(), m_file.names().first());
         return Result::Failed;
     }
     password->clear();
-    if (p.isSet(m_none))
+    if (server && p.isSet(m_none))
         return Result::None;
-    if (p.isSet(m_text)) {
+    if (server && p.isSet(m_text)) {
         *password = p.value(m_text);
         return Result::Given;
     }
@@ -99,11 +109,12 @@ PasswordInput::Result PasswordInput::read(const QCommandLineParser &p, bool allo
         return Result::Given;
     }
     if (allowPrompt && stdinIsTerminal()) {
-        if (!prompt(QStringLiteral("%1 (empty: none, use ~/.pgpass)").arg(m_what), password)) {
+        if (!prompt(server ? QStringLiteral("%1 (empty: none, use ~/.pgpass)").arg(m_what) : m_what, password)) {
             *error = QStringLiteral("no %1 typed").arg(m_what);
             return Result::Failed;
         }
-        return password->isEmpty() ? Result::None : Result::Given;
+        // An operator's empty password is a password too.
+        return password->isEmpty() && server ? Result::None : Result::Given;
     }
     return Result::None;
 }

@@ -15,7 +15,10 @@ class PasswordInput
 {
 public:
     // name: the option's name ("password", "desk-password"); what: the text of the prompt.
-    PasswordInput(const QString &name, const QString &what);
+    // Kinds: a server login takes every way above; an operator of the program proves himself
+    // only by the prompt, standard input or a file (no text in the arguments, no ~/.pgpass).
+    enum class Kind { ServerLogin, Operator };
+    PasswordInput(const QString &name, const QString &what, Kind kind = Kind::ServerLogin);
 
     QList<QCommandLineOption> options() const;
 
@@ -40,4 +43,5 @@ private:
     QCommandLineOption m_file;
     QCommandLineOption m_none;
     QString m_what;
+    Kind m_kind;
 };

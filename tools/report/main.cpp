@@ -2,20 +2,29 @@
 // result as the window's grid shows it (CSV, xlsx, xls), printed through its template (PDF) or,
 // for the analyses, as the window's chart (PNG).
 //
-//   purchase-report --config FILE | --database FILE [--operator CODE] --window CLASS
+//   purchase-report --config FILE | --database FILE --operator CODE
+//                   [--password-file FILE | --password-stdin] --window CLASS
 //                   [--filter NAME=VALUE]... [--format csv|xlsx|xls|pdf|png] [--output FILE|-] [--raw]
 //   purchase-report --list
 //
+// The operator proves himself as at the login (a prompt when no other way is given and the
+// input is a terminal; an operator with an empty password needs none) and runs only the windows
+// whose command he holds, with his depots and price right.
+//
 // Exit status: 0 done, 1 the run or the output failed, 2 a wrong argument (unknown window,
-// filter or value), 3 no connection or no such operator.
+// filter or value), 3 no connection or no such operator, 4 refused (wrong password, disabled
+// operator, a window the operator does not hold).
 
 #include "admin/upgradebackup.h"
 #include "app/operatorprofile.h"
 #include "app/systemsettings.h"
 #include "data/connectionsettings.h"
+#include "data/dberror.h"
 #include "data/numberformats.h"
+#include "data/operatorcredentials.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "passwordinput.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
 #include "reports/reportcatalogue.h"
@@ -30,7 +39,7 @@
 
 namespace {
 
-enum Exit { Done = 0, RunFailed = 1, BadArgument = 2, NoConnection = 3 };
+enum Exit { Done = 0, RunFailed = 1, BadArgument = 2, NoConnection = 3, Refused = 4 };
 
 int fail(int code, const QString &text)
 {
@@ -77,6 +86,33 @@ QString shownMessages(const MessageScript &script)
     return texts.join(QStringLiteral("; "));
 }
 
+// Whether the operator proves who he is and holds the window's command; the exit code.
+int authenticate(TdmData &dm, const OperatorProfile &profile, const PasswordInput &input, const QCommandLineParser &p,
+                 const ReportDescriptor *report)
+{
+    QString typed, error;
+    try {
+        const bool needed = OperatorCredentials::needsPassword(dm, profile.code);
+        const PasswordInput::Result given = input.read(p, needed, &typed, &error);
+        if (given == PasswordInput::Result::Failed)
+            return fail(BadArgument, error);
+        if (given == PasswordInput::Result::None && needed)
+            return fail(Refused, QStringLiteral("operator \"%1\" has a password: type it at the prompt or give "
+                                                "--password-file FILE or --password-stdin").arg(profile.code));
+        if (!OperatorCredentials::login(dm, profile.code, typed))
+            return fail(Refused, QStringLiteral("wrong password for operator \"%1\"").arg(profile.code));
+    } catch (const DbError &e) {
+        return fail(NoConnection, QStringLiteral("cannot check the password: %1").arg(e.message()));
+    }
+    if (profile.disabled && !profile.isAdmin())
+        return fail(Refused, QStringLiteral("operator \"%1\" is disabled").arg(profile.code));
+    const QString command = QString::number(report->command);
+    if (!profile.isAdmin() && !profile.limitCodes.contains(command))
+        return fail(Refused, QStringLiteral("operator \"%1\" does not hold the command %2 of window %3 (%4)")
+                                 .arg(profile.code, command, report->className, report->caption));
+    return Done;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -92,8 +128,10 @@ int main(int argc, char *argv[])
     p.addHelpOption();
     const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config.ini naming the database."), QStringLiteral("file"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("SQLite database file."), QStringLiteral("file"));
-    const QCommandLineOption oper(QStringLiteral("operator"), QStringLiteral("Operator whose depots and price right apply (default 000)."),
-                                  QStringLiteral("code"), QStringLiteral("000"));
+    const QCommandLineOption oper(QStringLiteral("operator"),
+                                  QStringLiteral("Operator who runs the report: his password, command rights, depots and price right apply."),
+                                  QStringLiteral("code"));
+    const PasswordInput password(QStringLiteral("password"), QStringLiteral("operator's password"), PasswordInput::Kind::Operator);
     const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("Report window class (see --list)."), QStringLiteral("class"));
     const QCommandLineOption filter(QStringLiteral("filter"), QStringLiteral("A filter control's value, NAME=VALUE (repeatable)."),
                                     QStringLiteral("name=value"));
@@ -104,6 +142,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption raw(QStringLiteral("raw"), QStringLiteral("Field names and stored values instead of the grid's texts."));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the report windows and their filters."));
     p.addOptions({config, database, oper, window, filter, format, output, raw, listOption});
+    p.addOptions(password.options());
     p.process(app);
 
     if (p.isSet(listOption)) {
@@ -126,6 +165,9 @@ int main(int argc, char *argv[])
     request.raw = p.isSet(raw);
     if (QString error; !ReportHeadless::setFilters(&request, p.values(filter), &error))
         return fail(BadArgument, error);
+
+    if (!p.isSet(oper) || p.value(oper).trimmed().isEmpty())
+        return fail(BadArgument, QStringLiteral("--operator CODE is required: the report runs as an operator who proves it"));
 
     // ---- the connection
     if (p.isSet(config) == p.isSet(database))
@@ -169,6 +211,8 @@ int main(int argc, char *argv[])
     case OperatorProfile::LoadResult::Failed:
         return fail(NoConnection, QStringLiteral("cannot read the operator: %1").arg(dm.lastError()));
     }
+    if (const int refused = authenticate(dm, profile, password, p, request.report); refused != Done)
+        return refused;
     profile.applyTo(s);
     if (!SystemSettings::readSysInfo(dm, s))
         return fail(NoConnection, QStringLiteral("cannot read the settings: %1").arg(dm.lastError()));
