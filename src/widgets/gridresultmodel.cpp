@@ -4,6 +4,7 @@
 #include "platform/showmess.h"
 #include "textranker.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -12,24 +13,41 @@ GridResultModel::GridResultModel(QObject *parent) : GridDataModel(parent) {}
 
 void GridResultModel::loadFrom(QSqlQuery &query)
 {
-    beginResetModel();
+    Rows rows;
+    readRows(query, &rows);
+    adopt(std::move(rows));
+}
+
+bool GridResultModel::readRows(QSqlQuery &query, Rows *rows, const std::function<bool()> &stop)
+{
+    constexpr int StopEvery = 4096;
     const QSqlRecord rec = query.record();
-    QStringList fields;
+    rows->fields.clear();
     for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
-    const int n = fields.size();
-    QVector<GridColumnValues> cols(n);
-    int rows = 0;
+        rows->fields << rec.fieldName(i);
+    const int n = int(rows->fields.size());
+    rows->columns = QVector<GridColumnValues>(n);
+    rows->count = 0;
     while (query.next()) {
         for (int i = 0; i < n; ++i)
-            cols[i].append(query.value(i));
-        ++rows;
+            rows->columns[i].append(query.value(i));
+        if (++rows->count % StopEvery == 0 && stop && stop())
+            return false;
     }
-    for (GridColumnValues &c : cols)
+    // A read the database broke off (an interrupt, a lost connection) is not the whole result.
+    if (query.lastError().isValid())
+        return false;
+    for (GridColumnValues &c : rows->columns)
         c.squeeze();
-    m_columns = std::move(cols);
-    m_rows = rows;
-    setFieldNames(fields);
+    return true;
+}
+
+void GridResultModel::adopt(Rows rows)
+{
+    beginResetModel();
+    m_columns = std::move(rows.columns);
+    m_rows = rows.count;
+    setFieldNames(rows.fields);
     setOpen(true);
     applyRowFilter();
     endResetModel();
