@@ -1,13 +1,15 @@
-// bench_statistics: the eleven statistics windows (order execution, supplier and goods supply,
-// invoicing and payment) on a generated database. For each window and two periods (the busiest
-// month of orders or receipts, and every date of the three generated years) it times "查询" from
-// the press to the rows in the grid (filters read, scratch-table steps run by the report runner
-// in one transaction with the progress bar, rows loaded, footer sums and record count shown)
-// beside the bare SQL of the same statements: each step executed and the final select read to
-// the end, in one transaction, with nothing shown. Prints the medians and their ratio.
+// bench_statistics: every report window (the document queries, order execution, supplier and
+// goods supply, invoicing and payment, the payables and period analyses, the aging) on a
+// generated database. For each window and three periods (the busiest month of its documents,
+// the year of that month, and every date of the three generated years) it times "查询" from the
+// press to the rows in the grid (filters read, scratch-table steps and select run off the
+// user-interface thread on the window's own connection, rows handed to the grid, footer sums
+// and record count shown) beside the bare SQL of the same statements in the same run: each step
+// executed and the final select read to the end, in one transaction, with nothing shown. Prints
+// the medians, their ratio and the machine's load average when each window starts.
 //
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
-//   bench_statistics --database receipts1.db [--runs 5]
+//   bench_statistics --database receipts1.db [--runs 5] [--window CLASS]
 //   bench_statistics --driver postgres --database NAME  # PostgreSQL, server from PM_PG*
 
 #include "benchsupport.h"
@@ -19,14 +21,23 @@
 #include "reports/reportdescriptor.h"
 #include "reports/reportwindowbase.h"
 #include "reports/tfrmcaigoudddetailtj.h"
+#include "reports/tfrmcaigougoodfx.h"
+#include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmcaigouddtotaltj.h"
 #include "reports/tfrmddcaigoudetailtj.h"
+#include "reports/tfrmfkagingfx.h"
+#include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
+#include "reports/tfrmfkchangedetailfx.h"
+#include "reports/tfrmfkchangetotalfx.h"
 #include "reports/tfrmgyscaigoudetailtj.h"
 #include "reports/tfrmgyscaigoutotaltj.h"
 #include "reports/tfrmhpcaigoudetailtj.h"
 #include "reports/tfrmhpcaigoutotaltj.h"
+#include "reports/tfrmincaigouddcx.h"
+#include "reports/tfrmincaigoudeptcx.h"
+#include "reports/tfrmkpcaigoucx.h"
 #include "reports/tfrmkpcaigoudetailtj.h"
 #include "reports/tfrmkpcaigoutotaltj.h"
 #include "widgets/gridresultmodel.h"
@@ -34,6 +45,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -82,6 +94,15 @@ double bareRun(TdmData &dm, const ReportQuery &q, int *rows)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The machine's load average over the last minute (the benchmark shares it with others).
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,7 +114,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the statistics windows against the bare SQL of their statements."));
+    p.setApplicationDescription(QStringLiteral("Times the report windows against the bare SQL of their statements."));
     p.addHelpOption();
     const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
@@ -122,6 +143,10 @@ int main(int argc, char *argv[])
         QString monthOf;   // the table whose busiest month is the short period
     };
     const std::vector<Window> windows{
+        {[] { return new TFrmInCaiGouDeptCX; }, QStringLiteral("depotM")},
+        {[] { return new TfrmInCaiGouDdCx; }, QStringLiteral("ddDepotM")},
+        {[] { return new TfrmKPcaigouCX; }, QStringLiteral("KPdepotM")},
+        {[] { return new TfrmFkCaigouCX; }, QStringLiteral("cashPayM")},
         {[] { return new TFrmCaigouDdTotalTj; }, QStringLiteral("ddDepotM")},
         {[] { return new TFrmCaigouDdDetailTj; }, QStringLiteral("ddDepotM")},
         {[] { return new TFrmDDcaigouDetailTJ; }, QStringLiteral("ddDepotM")},
@@ -133,6 +158,11 @@ int main(int argc, char *argv[])
         {[] { return new TfrmKPcaigouDetailTJ; }, QStringLiteral("KPdepotM")},
         {[] { return new TfrmFKcaigouTotalTJ; }, QStringLiteral("cashPayM")},
         {[] { return new TfrmFKcaigouDetailTJ; }, QStringLiteral("cashPayM")},
+        {[] { return new TfrmFkChangeTotalFx; }, QStringLiteral("depotM")},
+        {[] { return new TfrmFkChangeDetailFx; }, QStringLiteral("depotM")},
+        {[] { return new TfrmCaigouPriceFx; }, QStringLiteral("depotM")},
+        {[] { return new TfrmCaigouGoodFx; }, QStringLiteral("depotM")},
+        {[] { return new TfrmFkAgingFx; }, QStringLiteral("depotM")},
     };
     for (const Window &window : windows) {
         std::unique_ptr<ReportWindowBase> w(window.make());
@@ -144,9 +174,12 @@ int main(int argc, char *argv[])
             err << "bench_statistics: the database holds no rows in " << window.monthOf << Qt::endl;
             return 1;
         }
+        const QDate year(first.year(), 1, 1);
         const Period periods[] = {{QStringLiteral("busiest month ") + first.toString(QStringLiteral("yyyy-MM")), first,
                                    first.addMonths(1).addDays(-1)},
+                                  {QStringLiteral("year ") + QString::number(first.year()), year, year.addYears(1).addDays(-1)},
                                   {QStringLiteral("all three years"), QDate(), QDate()}};
+        out << w->descriptor().className << ": load average " << loadAverage() << Qt::endl;
         for (const Period &period : periods) {
             w->setFilterValue(QStringLiteral("dtpFromDate"), period.from);
             w->setFilterValue(QStringLiteral("dtpToDate"), period.to);
@@ -176,7 +209,7 @@ int main(int argc, char *argv[])
             out << w->descriptor().className << ", " << period.name << ": 查询 to grid " << ms(shown) << " (" << w->rowCount()
                 << " rows shown, " << w->model()->loadedRowCount() << " loaded), bare statements " << ms(plain) << " ("
                 << bareRows << " rows), ratio " << QString::number(plain > 0 ? shown / plain : 0, 'f', 2)
-                << " (target <= 1.5, under 1 s), median of " << n << " runs" << Qt::endl;
+                << ", median of " << n << " runs" << Qt::endl;
         }
     }
     return 0;

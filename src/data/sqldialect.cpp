@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 #include <QStringList>
 
@@ -88,6 +89,14 @@ QStringList connectionSetup(Backend b)
     return {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=10000"),
             QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("PRAGMA temp_store=MEMORY"),
             QStringLiteral("PRAGMA cache_size=-65536")};
+}
+
+QStringList sideConnectionSetup(Backend b)
+{
+    if (b == Backend::PostgreSQL)
+        return {};
+    // Changing temp_store drops the connection's temporary tables: it comes first.
+    return {QStringLiteral("PRAGMA temp_store=DEFAULT"), QStringLiteral("PRAGMA cache_size=-2000")};
 }
 
 QStringList connectionTeardown(Backend b)
@@ -464,6 +473,40 @@ bool isConnectionLost(Backend b, const QSqlError &error)
     // driver reports no error at all then) has no code.
     const QString code = error.nativeErrorCode();
     return code.isEmpty() || code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"));
+}
+
+StatementCanceller::StatementCanceller(const QSqlDatabase &db)
+{
+    if (backend(db) == Backend::SQLite) {
+        m_handle = nativeFileDatabaseHandle(db);
+        return;
+    }
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+        m_serverProcess = q.value(0).toLongLong();
+}
+
+bool StatementCanceller::cancel(const QSqlDatabase &from, QString *error) const
+{
+    if (m_handle) {
+        sqlite3_interrupt(static_cast<sqlite3 *>(m_handle));
+        return true;
+    }
+    if (m_serverProcess <= 0) {
+        if (error)
+            *error = QStringLiteral("no connection to cancel");
+        return false;
+    }
+    // The server lets a session cancel the statements of another session of the same login.
+    QSqlQuery q(from);
+    q.prepare(QStringLiteral("SELECT pg_cancel_backend(CAST(:pid AS integer))"));
+    q.bindValue(QStringLiteral(":pid"), int(m_serverProcess));
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 QStringList refreshStatistics(Backend b)

@@ -33,6 +33,11 @@ QStringList databasePreamble(Backend b);
 
 // Statements run on every new connection.
 QStringList connectionSetup(Backend b);
+// Statements run after connectionSetup on a further connection for long reads off the
+// user-interface thread (report runs), before its scratch tables are made: an embedded database
+// groups and sorts large results faster with its own default page cache and temporary storage
+// than with the larger ones a desk's connection keeps.
+QStringList sideConnectionSetup(Backend b);
 // Statements run on a connection just before it closes (statistics upkeep).
 QStringList connectionTeardown(Backend b);
 
@@ -139,6 +144,25 @@ bool isUniqueViolation(Backend b, const QSqlError &error);
 // session was ended, the server stopped), rather than that the statement failed. Never for a
 // file database.
 bool isConnectionLost(Backend b, const QSqlError &error);
+
+// Breaks off the statement that runs on a connection, from another thread. Made on the
+// connection's own thread once it is open; cancel() is then called on the thread of `from`, a
+// further open connection to the same database (a server takes the request over it; a file
+// database needs none). The statement running at that moment fails; nothing happens when none
+// runs. The connection must stay open while cancel() may be called.
+class StatementCanceller
+{
+public:
+    StatementCanceller() = default;
+    explicit StatementCanceller(const QSqlDatabase &db);
+    bool valid() const { return m_handle || m_serverProcess > 0; }
+    // False with the reason when the request could not be made.
+    bool cancel(const QSqlDatabase &from, QString *error = nullptr) const;
+
+private:
+    void *m_handle = nullptr;   // the file database's own handle
+    qint64 m_serverProcess = 0; // the server process that serves the connection
+};
 
 // Statements that bring the planner's statistics up to date after many rows were loaded at once
 // (a bulk load, an import, a restore).

@@ -19,6 +19,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <atomic>
+
 const QString TdmData::ConnectionName = QStringLiteral("ADOcnn");
 const QString TdmData::MsgOperationFailed = QStringLiteral("操作失败，请检查数据连接... ");
 const QString TdmData::MsgOpenFailed = QStringLiteral("打开操作失败，请检查数据连接... ");
@@ -34,8 +36,15 @@ TdmData *g_instance = nullptr;
 int g_serial = 0;
 }
 
-TdmData::TdmData(QObject *parent) : QObject(parent), m_previous(g_instance)
+TdmData::TdmData(QObject *parent, Scope scope) : QObject(parent), m_scope(scope)
 {
+    if (scope == Scope::Private) {
+        // Made on any thread: a name of its own and no part in instance().
+        static std::atomic<int> privateSerial{0};
+        m_connName = QStringLiteral("%1_private_%2").arg(ConnectionName).arg(++privateSerial);
+        return;
+    }
+    m_previous = g_instance;
     // The first data module of the run uses the connection name the program knows; further
     // ones (a second client in a test) get a name of their own.
     m_connName = g_serial++ == 0 ? ConnectionName : QStringLiteral("%1_%2").arg(ConnectionName).arg(g_serial);
@@ -45,7 +54,7 @@ TdmData::TdmData(QObject *parent) : QObject(parent), m_previous(g_instance)
 TdmData::~TdmData()
 {
     close();
-    if (g_instance == this)
+    if (m_scope == Scope::Program && g_instance == this)
         g_instance = m_previous;
 }
 
@@ -273,6 +282,43 @@ bool TdmData::checkIntegrity(const QSqlDatabase &db, QString *problem)
         return true;
     if (problem)
         *problem = found.join(QLatin1Char('\n'));
+    return false;
+}
+
+bool TdmData::openBeside(const TdmData &other, QString *error)
+{
+    close();
+    m_settings = other.m_settings;
+    m_baseDir = other.m_baseDir;
+    m_backend = other.m_backend;
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(other.m_connName, m_connName);
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else {
+            for (const QString &stmt : SqlDialect::connectionSetup(m_backend) + SqlDialect::sideConnectionSetup(m_backend)) {
+                QSqlQuery q(db);
+                if (!q.exec(stmt)) {
+                    why = q.lastError().text();
+                    break;
+                }
+            }
+        }
+        if (why.isEmpty()) {
+            m_connected = true;
+            resetQueries();
+            ensureScratchTables(&why);
+        }
+    }
+    if (why.isEmpty()) {
+        m_lastError.clear();
+        return true;
+    }
+    close();
+    m_lastError = why;
+    if (error)
+        *error = why;
     return false;
 }
 

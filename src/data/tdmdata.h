@@ -43,7 +43,11 @@ public:
     // lastError() says why in each case.
     enum class CreateResult { Connected, ConfigError, ConnectionFailed, DatabaseDamaged, SchemaRefused };
 
-    explicit TdmData(QObject *parent = nullptr);
+    // Program: the data module of the run (instance() answers it). Private: a further
+    // connection for work off the user-interface thread, which instance() never answers.
+    enum class Scope { Program, Private };
+
+    explicit TdmData(QObject *parent = nullptr, Scope scope = Scope::Program);
     ~TdmData() override;
 
     // The data module of the run (the one most recently created and still alive).
@@ -64,6 +68,11 @@ public:
     // (after the backup set by setUpgradeBackup()); a newer database or a failed step refuses
     // the connection (schemaRefused() is then true).
     bool open(const ConnectionSettings &settings, const QString &baseDir, QString *error = nullptr);
+    // Opens, on the calling thread, a further connection to the database `other` is connected
+    // to (it was checked and upgraded there): the connection's setup (with the settings of a
+    // connection for long reads) and its own scratch tables, nothing else. `other` may belong
+    // to another thread.
+    bool openBeside(const TdmData &other, QString *error = nullptr);
     // Closes the connection (refreshing the statistics a file database keeps).
     void close();
     // Opens the connection again with the settings of the last open() (after a restore, or
@@ -198,6 +207,7 @@ private:
     std::unique_ptr<QSqlQuery> m_qryTemp;
     QString m_lastError;
     TdmData *m_previous = nullptr;
+    Scope m_scope = Scope::Program;
     std::unique_ptr<PinyinKeys> m_pinyinKeys;
     bool m_dailyCheck = false;
     bool m_checkedAtOpen = false;

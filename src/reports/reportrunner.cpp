@@ -2,11 +2,26 @@
 
 #include "data/dberror.h"
 #include "data/tdmdata.h"
-#include "widgets/gridresultmodel.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
-ReportRunner::Result ReportRunner::runSteps(TdmData &dm, const QList<ReportStep> &steps, const Progress &progress)
+namespace {
+
+// A failure after a stop was asked for is the stop's doing (the interrupted statement's own
+// text says no more than that).
+ReportRunner::Result failed(ReportRunner::Failure kind, const QString &error, const ReportRunner::Stop &stop)
+{
+    ReportRunner::Result r;
+    r.failure = stop && stop() ? ReportRunner::Failure::Cancelled : kind;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+ReportRunner::Result ReportRunner::runSteps(TdmData &dm, const QList<ReportStep> &steps, const Progress &progress,
+                                            const Stop &stop)
 {
     Result r;
     if (steps.isEmpty())
@@ -15,6 +30,10 @@ ReportRunner::Result ReportRunner::runSteps(TdmData &dm, const QList<ReportStep>
     try {
         DbTransaction tx(dm);
         for (const ReportStep &step : steps) {
+            if (stop && stop()) {
+                r.failure = Failure::Cancelled;
+                return r;   // the transaction rolls back
+            }
             if (progress)
                 progress(done, int(steps.size()), step.label);
             r.failedStep = done;
@@ -24,10 +43,15 @@ ReportRunner::Result ReportRunner::runSteps(TdmData &dm, const QList<ReportStep>
                 dm.exec(step.statement.sql, step.statement.params);
             ++done;
         }
+        if (stop && stop()) {
+            r.failure = Failure::Cancelled;
+            return r;
+        }
         tx.commit();
     } catch (const DbError &e) {
-        r.failure = Failure::Step;
-        r.error = e.message();
+        const int step = r.failedStep;
+        r = failed(Failure::Step, e.message(), stop);
+        r.failedStep = step;
         return r;
     }
     r.failedStep = -1;
@@ -36,9 +60,31 @@ ReportRunner::Result ReportRunner::runSteps(TdmData &dm, const QList<ReportStep>
     return r;
 }
 
+ReportRunner::Result ReportRunner::collect(TdmData &dm, const ReportQuery &query, GridResultModel::Rows *rows,
+                                           const Progress &progress, const Stop &stop)
+{
+    Result r = runSteps(dm, query.steps, progress, stop);
+    if (!r.ok())
+        return r;
+    if (!dm.connected())
+        return failed(Failure::Select, QStringLiteral("not connected"), {});
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    try {
+        dm.exec(q, query.select.sql, query.select.params);
+    } catch (const DbError &e) {
+        return failed(Failure::Select, e.message(), stop);
+    }
+    if (!GridResultModel::readRows(q, rows, stop)) {
+        *rows = {};
+        return failed(Failure::Select, q.lastError().text(), stop);
+    }
+    return r;
+}
+
 ReportRunner::Result ReportRunner::run(TdmData &dm, const ReportQuery &query, GridResultModel &model, const Progress &progress)
 {
-    Result r = runSteps(dm, query.steps, progress);
+    Result r = runSteps(dm, query.steps, progress, {});
     if (!r.ok())
         return r;
     if (!dm.connected()) {

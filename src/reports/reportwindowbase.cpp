@@ -2,6 +2,7 @@
 
 #include "reportdocuments.h"
 #include "reportgrid.h"
+#include "reportrunthread.h"
 
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -31,15 +32,19 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,23 +53,17 @@ namespace {
 
 const int NavFirst = 0, NavPrior = 1, NavNext = 2, NavLast = 3;
 
-// The database-wait cursor while a run lasts.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+// A run without steps shows its bar (busy, without steps to count) only when it lasts.
+constexpr int BusyBarDelayMs = 300;
 
 } // namespace
 
 ReportWindowBase::ReportWindowBase(const ReportDescriptor &report, QWidget *parent)
     : GridWindowShell(parent), m_report(report), m_grid(new DataGrid(this)), m_model(new GridResultModel(this)),
-      m_filterBox(new QGroupBox(this)), m_filterGrid(new QGridLayout), m_progress(new QProgressBar(this))
+      m_filterBox(new QGroupBox(this)), m_filterGrid(new QGridLayout), m_progress(new QProgressBar(this)),
+      m_cancel(new QPushButton(QStringLiteral("取消"), this)), m_run(new ReportRunThread(this))
 {
     setWindowTitle(report.caption);
-    // A large result shows its first rows at once; the rest are read as the grid scrolls.
-    m_model->setFetchInChunks(GridResultModel::ScrollChunk);
     setTools(toolTable());
     if (report.exportName.isEmpty())
         toolAction(ToolExport)->setVisible(false);
@@ -114,7 +113,7 @@ QList<ToolSpec> ReportWindowBase::toolTable()
     const auto nav = [this](int i) { return [this, i] { return m_queried && m_nav[i]; }; };
     return {
         {ToolQuery, "tbQuery", QStringLiteral("查询"), QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView,
-         {Qt::CTRL | Qt::Key_Q}, [this] { tbQueryClick(); }, {}},
+         {Qt::CTRL | Qt::Key_Q}, [this] { tbQueryClick(); }, [this] { return !m_running; }},
         ToolSpec::separator(),
         {ToolFirst, "tbFirst", QStringLiteral("首项"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward,
          {Qt::Key_Home}, [this] { tbFirstClick(); }, nav(NavFirst)},
@@ -205,7 +204,15 @@ void ReportWindowBase::buildFilterPanel()
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
     m_progress->setTextVisible(false);
-    panelLayout->addWidget(m_progress);
+    m_cancel->setObjectName(QStringLiteral("btnCancelQuery"));
+    m_cancel->setVisible(false);
+    m_cancel->setCursor(Qt::ArrowCursor);
+    connect(m_cancel, &QPushButton::clicked, this, &ReportWindowBase::cancelQuery);
+    connect(m_run, &ReportRunThread::progressed, this, &ReportWindowBase::showProgress);
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_progress, 1);
+    runRow->addWidget(m_cancel);
+    panelLayout->addLayout(runRow);
     contentLayout()->addWidget(panel);
 }
 
@@ -521,36 +528,98 @@ void ReportWindowBase::setNavEnabled(bool first, bool prior, bool next, bool las
 bool ReportWindowBase::tbQueryClick()
 {
     TdmData *dm = TdmData::instance();
-    if (!dm)
+    if (!dm || m_running)
         return false;
     const ReportQuery query = m_report.query(input());
     if (m_report.resultFilter)
         m_model->setRowFilter(m_report.resultFilter(filterValues()));
     m_queried = true;
     setNavEnabled(true, true, true, true);
+    return runQuery(query);
+}
 
-    ReportRunner::Result result;
-    {
-        WaitCursor wait;
-        const bool steps = !query.steps.isEmpty();
-        if (steps) {
-            m_progress->setRange(0, m_report.progressMaximum > 0 ? m_report.progressMaximum : int(query.steps.size()));
-            m_progress->setValue(0);
-            m_progress->setVisible(true);
-        }
-        result = ReportRunner::run(*dm, query, *m_model, [this](int done, int total, const QString &) { showProgress(done, total); });
-        m_progress->setVisible(false);
+bool ReportWindowBase::runQuery(const ReportQuery &query)
+{
+    if (m_running)
+        return false;
+    if (!m_run->start(query)) {
+        TdmData::instance()->showFailure(QStringLiteral("not connected"), TdmData::MsgOpenFailed, this);
+        return false;
     }
+    const int steps = int(query.steps.size());
+    setRunning(true, steps);
+    if (steps == 0)
+        QTimer::singleShot(BusyBarDelayMs, this, [this] {
+            if (m_running)
+                m_progress->setVisible(true);
+        });
+    // The window waits here for the end of the run, handling events meanwhile; the result is
+    // shown as soon as the run ends (even while another window waits further in).
+    QPointer<ReportWindowBase> self(this);
+    std::optional<bool> shown;
+    QEventLoop wait;
+    connect(m_run, &ReportRunThread::finished, &wait, [this, &shown, &wait](const ReportRunner::Result &result) {
+        shown = showResult(result);
+        wait.quit();
+    });
+    connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec();
+    return self && shown.value_or(false);
+}
+
+void ReportWindowBase::setRunning(bool on, int steps)
+{
+    m_running = on;
+    if (on && steps > 0) {
+        m_progress->setRange(0, m_report.progressMaximum > 0 ? m_report.progressMaximum : steps);
+        m_progress->setValue(0);
+    } else if (on) {
+        m_progress->setRange(0, 0);   // busy
+    }
+    m_progress->setVisible(on && steps > 0);
+    m_cancel->setVisible(on);
+    m_cancel->setEnabled(on);
+    // The database-wait cursor over the window's own grid and filters: the rest of the
+    // program stays usable.
+    for (QWidget *w : {static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_filterBox)}) {
+        if (on)
+            w->setCursor(Qt::WaitCursor);
+        else
+            w->unsetCursor();
+    }
+    updateTools();
+}
+
+void ReportWindowBase::cancelQuery()
+{
+    if (!m_running)
+        return;
+    m_cancel->setEnabled(false);
+    m_run->cancel();
+}
+
+bool ReportWindowBase::showResult(const ReportRunner::Result &result)
+{
+    setRunning(false, 0);
     switch (result.failure) {
     case ReportRunner::Failure::Step:
-        dm->showFailure(result.error, result.error, this);
+        TdmData::instance()->showFailure(result.error, result.error, this);
         return false;
     case ReportRunner::Failure::Select:
-        dm->showFailure(result.error, TdmData::MsgOpenFailed, this);
+        TdmData::instance()->showFailure(result.error, TdmData::MsgOpenFailed, this);
+        return false;
+    case ReportRunner::Failure::Cancelled:
+        // No part of a run broken off is shown, nor the result before it as if it were current.
+        m_model->close();
+        m_bof = m_eof = true;
+        statusPanel(2)->setText(QStringLiteral("已取消"));
+        updateTools();
+        emit resultLoaded(0);
         return false;
     case ReportRunner::Failure::None:
         break;
     }
+    m_model->adopt(m_run->takeRows());
     // A fresh result stands on its first row, at its begin.
     if (rowCount() > 0)
         navigateTo(0);
@@ -573,7 +642,6 @@ void ReportWindowBase::showProgress(int done, int total)
         m_progress->setMaximum(total);
         m_progress->setValue(done);
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ReportWindowBase::tbFirstClick()
@@ -665,6 +733,8 @@ void ReportWindowBase::tbExportClick()
 
 void ReportWindowBase::tbExitClick()
 {
+    // A run still going is broken off as the window goes (its thread waits for the end).
+    cancelQuery();
     closeWindow();
 }
 

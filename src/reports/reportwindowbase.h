@@ -16,13 +16,15 @@ class GridResultModel;
 class QGridLayout;
 class QGroupBox;
 class QProgressBar;
+class QPushButton;
+class ReportRunThread;
 class QTabWidget;
 
 // The report windows (queries, statistics and analyses): a toolbar ("查询", navigation, "打印",
 // "设置", "输出"/"导出", "退出"), a filter panel, one read-only result grid with footer sums and a
 // status bar ("记录数/" and the publisher caption). Everything a window differs in is a
-// ReportDescriptor; the base builds the controls from it, runs its query through ReportRunner,
-// and does navigation, printing (PrintListReport with memoDate and sCurKHname), design,
+// ReportDescriptor; the base builds the controls from it, runs its query through ReportRunner
+// on a connection of the window's own off the user-interface thread (ReportRunThread), and does navigation, printing (PrintListReport with memoDate and sCurKHname), design,
 // "打印格式二" (PrintGrid), export, the keys (Ctrl+Q, Esc, Page Up/Down, Home, End, Enter) and the
 // double-click that opens a row's document. purchase-report runs the same descriptor headless.
 //
@@ -63,7 +65,11 @@ class QTabWidget;
 // fill it from the resultLoaded() signal; purchase-report --format png
 // draws the same description). Statistics windows list their scratch-table statements as steps:
 // the runner shows ProgressBar1 and the wait cursor while they run, in one transaction, and a
-// failing step shows the database's message and leaves the window as it was. The four windows
+// failing step shows the database's message and leaves the window as it was. The scratch tables
+// belong to the window's own connection: a window that selects again from them without new
+// steps does so through runQuery(). "取消" beside the bar breaks the run off and clears the
+// result; other windows can be used while a run lasts, and closing the window cancels it. The
+// four windows
 // with "打印格式二" set secondPrintFormat; windows without export leave exportName empty.
 class ReportWindowBase : public GridWindowShell
 {
@@ -79,6 +85,8 @@ public:
     GridResultModel *model() const { return m_model; }
     QToolButton *tool(Tool t) const { return toolButton(t); }
     QProgressBar *progressBar() const { return m_progress; }   // "ProgressBar1"
+    // "取消" beside the progress bar while a run lasts ("btnCancelQuery").
+    QPushButton *cancelButton() const { return m_cancel; }
     // The control of a filter, by object name (a CheckedDateEdit, QLineEdit, QComboBox or the
     // QGroupBox of a radio group).
     QWidget *filterControl(const QString &name) const { return m_controls.value(name); }
@@ -97,10 +105,16 @@ public:
     void navigateTo(int row) override;
 
     bool queried() const { return m_queried; }
+    // Whether a run is going on (the window stays usable meanwhile; "查询" waits for its end).
+    bool running() const { return m_running; }
 
     // ---- the toolbar
-    // "查询": false when the run failed (its message was shown; the window is as it was).
+    // "查询": false when the run failed (its message was shown; the window is as it was) or
+    // was cancelled (the result is then cleared). The run goes on off the user-interface thread;
+    // events are handled while it lasts.
     bool tbQueryClick();
+    // "取消": breaks off the run going on.
+    void cancelQuery();
     void tbFirstClick();
     void tbPriorClick();
     void tbNextClick();
@@ -129,6 +143,9 @@ protected:
     }
     // The input of a run; a window may adjust it.
     virtual ReportInput input() const;
+    // Runs a query of the window on its own connection (whose scratch tables the last run
+    // filled) and shows its rows; false as for tbQueryClick().
+    bool runQuery(const ReportQuery &query);
 
     // Puts the grid and `picture` on two tab pages in the grid's place: "PageControl1" with
     // "数据显示表格" (TabSheet1) and "数据分析图" (TabSheet2).
@@ -146,6 +163,8 @@ private:
     ReportJob listJob() const;
     void setNavEnabled(bool first, bool prior, bool next, bool last);
     void showProgress(int done, int total);
+    bool showResult(const ReportRunner::Result &result);
+    void setRunning(bool on, int steps);
     void rowMovedByOperator();
 
     const ReportDescriptor &m_report;
@@ -154,6 +173,9 @@ private:
     QGroupBox *m_filterBox;
     QGridLayout *m_filterGrid;
     QProgressBar *m_progress;
+    QPushButton *m_cancel;
+    ReportRunThread *m_run;
+    bool m_running = false;
     QHash<QString, QWidget *> m_controls;
     bool m_queried = false;
     bool m_navigating = false;

@@ -124,20 +124,11 @@ const ReportDescriptor &TfrmFkChangeTotalFx::descriptor()
 
 void TfrmFkChangeTotalFx::zeroRowsToggled()
 {
-    // The last run's rows stay in this connection's scratch table: only the select is repeated.
-    TdmData *dm = TdmData::instance();
-    if (!queried() || !model()->isOpen() || !dm)
+    // The last run's rows stay in the window's scratch table: only the select is repeated.
+    if (!queried() || !model()->isOpen())
         return;
     ReportQuery q;
     q.select = resultSelect(filterValues().value(QStringLiteral("CheckBox1")).toBool());
     q.fields = kFields;
-    const ReportRunner::Result r = ReportRunner::run(*dm, q, *model());
-    if (!r.ok()) {
-        dm->showFailure(r.error, TdmData::MsgOpenFailed, this);
-        return;
-    }
-    if (rowCount() > 0)
-        navigateTo(0);
-    statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(rowCount()));
-    emit resultLoaded(rowCount());
+    runQuery(q);
 }

@@ -125,7 +125,7 @@ bool GridResultModel::start(TdmData &dm, const QString &select, const SqlParams 
     m_dm = &dm;
     // A filter sees every row: it reads them all.
     const int limit = m_chunk > 0 && !m_keep ? m_chunk : -1;
-    m_rows = readRows(*query, limit);
+    m_rows = appendRows(*query, limit);
     if (limit > 0 && m_rows == limit && query->isActive()) {
         m_pending = std::move(query);
         m_endReads = connect(&dm, &TdmData::pendingReadsMustEnd, this, [this] { fetchAll(); });
@@ -140,7 +140,7 @@ bool GridResultModel::start(TdmData &dm, const QString &select, const SqlParams 
     return true;
 }
 
-int GridResultModel::readRows(QSqlQuery &query, int limit)
+int GridResultModel::appendRows(QSqlQuery &query, int limit)
 {
     const int n = int(m_columns.size());
     int read = 0;
@@ -154,7 +154,39 @@ int GridResultModel::readRows(QSqlQuery &query, int limit)
 
 void GridResultModel::loadFrom(QSqlQuery &query)
 {
+    Rows rows;
+    readRows(query, &rows);
+    adopt(std::move(rows));
+}
+
+bool GridResultModel::readRows(QSqlQuery &query, Rows *rows, const std::function<bool()> &stop)
+{
+    constexpr int StopEvery = 4096;
+    const QSqlRecord rec = query.record();
+    rows->fields.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        rows->fields << rec.fieldName(i);
+    const int n = int(rows->fields.size());
+    rows->columns = QVector<GridColumnValues>(n);
+    rows->count = 0;
+    while (query.next()) {
+        for (int i = 0; i < n; ++i)
+            rows->columns[i].append(query.value(i));
+        if (++rows->count % StopEvery == 0 && stop && stop())
+            return false;
+    }
+    // A read the database broke off (an interrupt, a lost connection) is not the whole result.
+    if (query.lastError().isValid())
+        return false;
+    for (GridColumnValues &c : rows->columns)
+        c.squeeze();
+    return true;
+}
+
+void GridResultModel::adopt(Rows rows)
+{
     beginResetModel();
+    // Rows read elsewhere (another thread's connection): nothing is left to fetch or sum here.
     m_pending.reset();
     disconnect(m_endReads);
     m_select.clear();
@@ -162,15 +194,9 @@ void GridResultModel::loadFrom(QSqlQuery &query)
     m_databaseSums.clear();
     m_databaseSumsRead = false;
     m_databaseRowCount = -1;
-    const QSqlRecord rec = query.record();
-    QStringList fields;
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
-    m_columns = QVector<GridColumnValues>(fields.size());
-    m_rows = readRows(query, -1);
-    for (GridColumnValues &c : m_columns)
-        c.squeeze();
-    setFieldNames(fields);
+    m_columns = std::move(rows.columns);
+    m_rows = rows.count;
+    setFieldNames(rows.fields);
     setOpen(true);
     applyRowFilter();
     endResetModel();
@@ -188,7 +214,7 @@ void GridResultModel::fetchMore(const QModelIndex &parent)
     const int chunk = std::max(m_chunk, 1);
     const int first = m_rows;
     // The values go in behind the rows shown; the rows count once the view is told.
-    const int read = readRows(*m_pending, chunk);
+    const int read = appendRows(*m_pending, chunk);
     const QSqlError error = m_pending->lastError();
     const bool done = read < chunk || !m_pending->isActive();
     if (read > 0) {

@@ -61,6 +61,20 @@ public:
     // Forgets the result (the query is closed).
     void close();
 
+    // A result read apart from any model (on a worker thread's connection), taken over whole
+    // by adopt() on the model's own thread.
+    struct Rows {
+        QStringList fields;
+        QVector<GridColumnValues> columns;
+        int count = 0;
+    };
+    // Reads every row of an executed query into *rows. `stop` is asked every few thousand
+    // rows; when it answers true, or when the database breaks the read off, the reading ends
+    // and false comes back (*rows then holds a part only; the query's lastError() tells which).
+    static bool readRows(QSqlQuery &query, Rows *rows, const std::function<bool()> &stop = {});
+    // Shows the rows read elsewhere in place of the ones held (the row filter still holds).
+    void adopt(Rows rows);
+
     // Shows only the loaded rows `keep` accepts (it sees the whole result, row by row); an
     // empty function shows every row. The loaded rows stay, so another filter needs no new
     // query; the filter holds for later loads too. Rows, sums and sorting follow the filter.
@@ -85,7 +99,7 @@ private:
     // Runs a statement and reads its first chunk (or every row) in place of the rows held.
     bool start(TdmData &dm, const QString &select, const SqlParams &params, QString *error);
     // Reads up to `limit` rows (all when < 0) onto the held ones; the number read.
-    int readRows(QSqlQuery &query, int limit);
+    int appendRows(QSqlQuery &query, int limit);
     void finishReading();
     // The sums of the numeric fields over the whole statement, in one pass of the database.
     void readDatabaseSums() const;

@@ -56,6 +56,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -117,7 +118,18 @@ class ScratchWindow : public ReportWindowBase
 {
 public:
     explicit ScratchWindow(const ReportDescriptor &d) : ReportWindowBase(d) {}
+    // Selects again from the scratch table of the window's connection, without steps.
+    bool selectScratchRows()
+    {
+        ReportQuery q;
+        q.select = {"select F_code from tempCode order by F_code", {}};
+        return runQuery(q);
+    }
 };
+
+// A statement that keeps the database busy for minutes unless it is broken off.
+const QString kEndlessCount = "with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000)"
+                              " select count(*) from c";
 
 ReportDescriptor scratchDescriptor(std::function<void(TdmData &)> during)
 {
@@ -565,15 +577,18 @@ private slots:
         bool barShown = false;
         bool waiting = false;
         bool fail = false;
-        ScratchWindow *window = nullptr;
         const ReportDescriptor d = scratchDescriptor([&](TdmData &dm) {
-            barShown = window->progressBar()->isVisible() && window->progressBar()->value() == 2;
-            waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             if (fail)
                 dm.exec("insert into tempCode (F_nothing) values (1)");
         });
         ScratchWindow w(d);
-        window = &w;
+        // The steps run off the user-interface thread: what the window shows is seen here.
+        connect(w.progressBar(), &QProgressBar::valueChanged, &w, [&](int value) {
+            if (value == 2) {
+                barShown = w.progressBar()->isVisible();
+                waiting = w.grid()->cursor().shape() == Qt::WaitCursor;
+            }
+        });
         w.show();
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!w.toolAction(ReportWindowBase::ToolExport)->isVisible());
@@ -595,6 +610,8 @@ private slots:
         QVERIFY(barShown);
         QVERIFY(waiting);
         QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!w.cancelButton()->isVisible());
+        QCOMPARE(w.grid()->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(w.rowCount(), 2);
 
@@ -608,7 +625,107 @@ private slots:
         QCOMPARE(w.statusPanel(2)->text(), QString("记录数/2"));
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 2);
+        // The failed run left the window's scratch table as it was; the program's own
+        // connection never saw its rows.
+        QVERIFY(w.selectScratchRows());
+        QCOMPARE(w.rowCount(), 2);
+        QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 0);
+    }
+
+    // "取消" breaks off a long run, in a step or in the select: the window is usable at once,
+    // shows no result (neither part of the broken run nor the one before it) and runs again;
+    // another window runs its own query to the end while the first one is busy.
+    void cancelRunningQuery_data()
+    {
+        QTest::addColumn<bool>("inSelect");
+        QTest::newRow("step") << false;
+        QTest::newRow("select") << true;
+    }
+    void cancelRunningQuery()
+    {
+        REQUIRE_TEST_DB(db);
+        QFETCH(bool, inSelect);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        bool slow = false;
+        ReportDescriptor d = scratchDescriptor([&](TdmData &dm) {
+            if (slow && !inSelect)
+                dm.exec(kEndlessCount);
+        });
+        const auto steps = d.query;
+        d.query = [&, steps](const ReportInput &in) {
+            ReportQuery q = steps(in);
+            if (slow && inSelect)
+                q.select = {kEndlessCount, {}};
+            return q;
+        };
+        ScratchWindow w(d);
+        const ReportDescriptor quick = scratchDescriptor([](TdmData &) {});
+        ScratchWindow other(quick);
+        for (ScratchWindow *x : {&w, &other}) {
+            x->show();
+            x->setFilterValue("dtpFromDate", QDate());
+            x->setFilterValue("dtpToDate", QDate());
+            x->setFilterValue("cbbDepot", "一号");
+        }
+        QVERIFY(w.tbQueryClick());
+        QCOMPARE(w.rowCount(), 2);
+
+        MessageScript messages;
+        slow = true;
+        bool wasRunning = false;
+        bool otherRan = false;
+        int otherRows = -1;
+        bool queryEnabled = true;
+        QTimer::singleShot(300, &w, [&] {
+            wasRunning = w.running() && w.cancelButton()->isVisible() && w.progressBar()->isVisible();
+            queryEnabled = button(&w, "tbQuery")->isEnabled();
+            // A second press meanwhile starts nothing.
+            QVERIFY(!w.tbQueryClick());
+            otherRan = other.tbQueryClick();
+            otherRows = other.rowCount();
+            QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+        });
+        QVERIFY(!w.tbQueryClick());
+        QVERIFY(wasRunning);
+        QVERIFY(!queryEnabled);
+        QVERIFY(otherRan);
+        QCOMPARE(otherRows, 2);
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(!w.running());
+        QCOMPARE(w.rowCount(), 0);
+        QVERIFY(!w.model()->isOpen());
+        QCOMPARE(w.statusPanel(2)->text(), QString("已取消"));
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!w.cancelButton()->isVisible());
+        QVERIFY(button(&w, "tbQuery")->isEnabled());
+        QCOMPARE(w.grid()->cursor().shape(), Qt::ArrowCursor);
+
+        // The window's connection is free again.
+        slow = false;
+        QVERIFY(w.tbQueryClick());
+        QCOMPARE(w.rowCount(), 2);
+        QCOMPARE(w.statusPanel(2)->text(), QString("记录数/2"));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Closing a window while its query runs breaks the run off; the window goes at once.
+    void closeWhileRunning()
+    {
+        REQUIRE_TEST_DB(db);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error), qPrintable(error));
+        const ReportDescriptor endless = scratchDescriptor([](TdmData &dm) { dm.exec(kEndlessCount); });
+        auto *w = new ScratchWindow(endless);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<ScratchWindow> alive(w);
+        w->show();
+        MessageScript messages;
+        QTimer::singleShot(300, w, [w] { w->tbExitClick(); });
+        QVERIFY(!w->tbQueryClick());
+        QTRY_VERIFY(!alive);
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(db.dm().QueryInt("select count(*) from tempCode"), 0);
     }
 
     // The order execution windows: the progress bar runs to the window's maximum while the steps
