@@ -211,7 +211,7 @@ namespace {
 // holds (the restore replaced the log too, so the entry is written after it).
 void logRestore(TdmData &dm, const QString &file)
 {
-    DbTransaction t(dm);
+    DbTransaction t(dm, DbTransaction::Mode::Write);
     QStringList counts;
     for (const char *table : {"ddDepotM", "depotM", "KPdepotM", "cashPayM", "t_client", "t_goods", "t_employee"}) {
         QSqlQuery q = dm.newQuery();

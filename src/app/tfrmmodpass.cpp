@@ -108,7 +108,7 @@ void TfrmModPass::BitBtn1Click()
     // The login ignores blanks around the typed password, so the password is kept without them.
     // The new password and its change-log entry (the event, never the secret) go together.
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         if (!dm->ExecCommand(kSetPassword, {{QStringLiteral("pass"), Password::hash(newPass)}, {QStringLiteral("id"), id}}))
             return;
         ChangeLogEntry entry(QStringLiteral("OperList"), QStringLiteral("操作员"), Session::instance().sOperCode,

@@ -8,6 +8,7 @@
 #include "forms/checkeddateedit.h"
 #include "forms/combolist.h"
 #include "forms/gridreportsource.h"
+#include "forms/otherschanges.h"
 #include "forms/pickfield.h"
 #include "masterdata/listwindowbase.h"
 #include "masterdata/tdlgcltxz.h"
@@ -468,6 +469,20 @@ void ReportWindowBase::firstShow()
         break;
     }
     statusPanel(3)->setText(publisher);
+    // A result already shown is not changed under the reader: the status bar says that other
+    // desks changed data since, and Ctrl+Q queries again.
+    if (TdmData *dm = TdmData::instance()) {
+        auto *changes = new OthersChanges(this, *dm, {});
+        changes->setRefresh([this] {
+            if (m_queried)
+                statusPanel(0)->setText(newerDataNotice());
+        });
+    }
+}
+
+QString ReportWindowBase::newerDataNotice()
+{
+    return QStringLiteral("有新的数据，按 Ctrl+Q 重新查询");
 }
 
 // ---- rows
@@ -556,6 +571,7 @@ bool ReportWindowBase::tbQueryClick()
     m_bof = true;
     m_eof = rowCount() == 0;
     statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(rowCount()));
+    statusPanel(0)->clear();
     updateTools();
     emit resultLoaded(rowCount());
     return true;
