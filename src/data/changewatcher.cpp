@@ -68,15 +68,19 @@ void ChangeWatcher::poll()
 
 void ChangeWatcher::subscribe()
 {
+    // A connection opened again (after a restore, or when the server ended the session) has
+    // lost its subscription.
     QSqlDriver *driver = m_dm.db().driver();
-    if (!driver || driver == m_driver)
+    if (!driver || driver->subscribedToNotifications().contains(channel()))
         return;
     if (!driver->subscribeToNotification(channel())) {
         qWarning("change notifications: %s", qPrintable(driver->lastError().text()));
         return;
     }
-    m_driver = driver;
-    connect(driver, &QSqlDriver::notification, this, &ChangeWatcher::notified);
+    if (driver != m_driver) {
+        m_driver = driver;
+        connect(driver, &QSqlDriver::notification, this, &ChangeWatcher::notified);
+    }
 }
 
 void ChangeWatcher::notified(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload)

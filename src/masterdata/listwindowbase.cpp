@@ -293,10 +293,10 @@ bool ListWindowBase::deleteRow(int row)
         // The row and its change-log entry go together.
         DbTransaction t(*dm, DbTransaction::Mode::Write);
         // A record another desk changed or deleted since the list was read stays as it is.
-        const QVariant version = rowValue(row, RowVersion::field());
-        if (RowVersion::tables().contains(deleteTable(), Qt::CaseInsensitive))
-            RowVersion::claim(*dm, {deleteTable(), QStringLiteral("F_ID"), id, rowValue(row, QStringLiteral("F_Code")).toString()},
-                              RowVersion::of(version));
+        const RowVersion::Record record{deleteTable(), QStringLiteral("F_ID"), id,
+                                        rowValue(row, QStringLiteral("F_Code")).toString()};
+        if (m_model->fieldIndex(RowVersion::field()) >= 0)
+            RowVersion::claim(*dm, record, RowVersion::of(rowValue(row, RowVersion::field())));
         RecordChangeLog log(*dm, deleteTable(), windowTitle());
         log.readBefore(id);
         if (!dm->DeleteByID(deleteTable(), id))

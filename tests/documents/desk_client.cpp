@@ -5,6 +5,7 @@
 //   desk_client <config dir> <operator name> delete <receipt code> <version>
 //   desk_client <config dir> <operator name> audit <receipt code> <version>
 //   desk_client <config dir> <operator name> supplier-name <supplier id> <version> <name>
+//   desk_client <config dir> <operator name> supplier-delete <supplier id> <version>
 //   desk_client <config dir> <operator name> receive <order code> <goods code> <quantity> [times]
 //   desk_client <config dir> <operator name> pay <receipt code> <amount> [times]
 // Lines: "saved <code>", "conflict <message>", "overdrawn <message>" (messages on one line),
@@ -49,6 +50,8 @@ int main(int argc, char *argv[])
                 code = DeskActions::audit(dm, rest.at(0), rest.at(1).toLongLong());
             else if (command == QLatin1String("supplier-name"))
                 code = DeskActions::renameSupplier(dm, rest.at(0).toLongLong(), rest.at(1).toLongLong(), rest.at(2));
+            else if (command == QLatin1String("supplier-delete"))
+                code = DeskActions::removeSupplier(dm, rest.at(0).toLongLong(), rest.at(1).toLongLong());
             else if (command == QLatin1String("receive"))
                 code = DeskActions::receive(dm, rest.at(0), rest.at(1), rest.at(2).toDouble());
             else if (command == QLatin1String("pay"))

@@ -58,8 +58,26 @@ inline QString audit(TdmData &dm, const QString &code, qint64 version)
     return code;
 }
 
-// Renames a supplier read at `version`, as the supplier window saves it; returns its code.
-inline QString renameSupplier(TdmData &dm, qint64 id, qint64 version, const QString &name)
+// Renames a supplier read at `version` (with the code the desk showed), as the supplier window
+// saves it; returns its code.
+inline QString renameSupplier(TdmData &dm, qint64 id, qint64 version, const QString &name, const QString &shownCode = {})
+{
+    DbTransaction tx(dm, DbTransaction::Mode::Write);
+    QSqlQuery q = dm.newQuery();
+    dm.exec(q, QStringLiteral("select F_Code from t_client where F_ID = :id"), {{QStringLiteral("id"), id}});
+    const QString code = q.next() ? q.value(0).toString() : shownCode;
+    q.finish();
+    RowVersion::claim(dm, {QStringLiteral("t_client"), QStringLiteral("F_ID"), id, code}, version);
+    RecordChangeLog log(dm, QStringLiteral("t_client"), QStringLiteral("供应商资料"));
+    log.readBefore(id);
+    dm.exec(QStringLiteral("update t_client set F_Name = :n where F_ID = :id"), {{QStringLiteral("n"), name}, {QStringLiteral("id"), id}});
+    log.write(id, code);
+    tx.commit();
+    return code;
+}
+
+// Deletes a supplier read at `version`, as the supplier list deletes it; returns its code.
+inline QString removeSupplier(TdmData &dm, qint64 id, qint64 version)
 {
     DbTransaction tx(dm, DbTransaction::Mode::Write);
     QSqlQuery q = dm.newQuery();
@@ -69,7 +87,7 @@ inline QString renameSupplier(TdmData &dm, qint64 id, qint64 version, const QStr
     RowVersion::claim(dm, {QStringLiteral("t_client"), QStringLiteral("F_ID"), id, code}, version);
     RecordChangeLog log(dm, QStringLiteral("t_client"), QStringLiteral("供应商资料"));
     log.readBefore(id);
-    dm.exec(QStringLiteral("update t_client set F_Name = :n where F_ID = :id"), {{QStringLiteral("n"), name}, {QStringLiteral("id"), id}});
+    dm.exec(QStringLiteral("delete from t_client where F_ID = :id"), {{QStringLiteral("id"), id}});
     log.write(id, code);
     tx.commit();
     return code;

@@ -110,9 +110,19 @@ private slots:
         }
     }
 
-    // Two desks editing one supplier: the later save is refused and names the earlier one.
+    // Two desks on one supplier: the later save (or deletion) is refused and names the
+    // earlier change.
+    void supplierChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("edit/edit") << "supplier-name" << false;
+        QTest::newRow("edit/delete") << "supplier-delete" << true;
+    }
     void supplierChangedMeanwhile()
     {
+        QFETCH(QString, other);
+        QFETCH(bool, gone);
         REQUIRE_TEST_DB(t);
         TdmData &dm = t.dm();
         QTemporaryDir cfg;
@@ -120,20 +130,26 @@ private slots:
         ReceiptFixture::seed(dm);
         const qint64 id = dm.QueryInt("select F_ID from t_client where F_Name = '供应商乙'");
         const qint64 version = DeskActions::versionOf(dm, "t_client", "F_ID", id);
-        const QStringList out = runDesk(cfg.path(), {"supplier-name", QString::number(id), QString::number(version), "乙改的名称"});
+        const QString code = dm.QueryString("select F_Code from t_client where F_ID = :id", {{"id", id}});
+        QStringList args{other, QString::number(id), QString::number(version)};
+        if (!gone)
+            args << "乙改的名称";
+        const QStringList out = runDesk(cfg.path(), args);
         QCOMPARE(out.size(), 1);
         QVERIFY2(out.first().startsWith("saved"), qPrintable(out.first()));
         try {
-            DeskActions::renameSupplier(dm, id, version, "甲改的名称");
+            DeskActions::renameSupplier(dm, id, version, "甲改的名称", code);
             QFAIL("the save went through");
         } catch (const RowConflict &e) {
-            QVERIFY(!e.deleted());
+            QCOMPARE(e.deleted(), gone);
             QCOMPARE(e.who(), QString("乙"));
-            QVERIFY2(e.message().contains("乙") && e.message().contains("修改"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("乙") && e.message().contains(gone ? "删除" : "修改"), qPrintable(e.message()));
         }
-        QCOMPARE(dm.QueryString("select F_Name from t_client where F_ID = :id", {{"id", id}}), QString("乙改的名称"));
+        QCOMPARE(dm.QueryInt("select count(*) from t_client where F_ID = :id", {{"id", id}}), gone ? 0 : 1);
+        if (!gone)
+            QCOMPARE(dm.QueryString("select F_Name from t_client where F_ID = :id", {{"id", id}}), QString("乙改的名称"));
         // The other desk's change was logged once; this desk's refused one not at all.
-        QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = 't_client' and F_Action = '修改'"), 1);
+        QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = 't_client'"), 1);
     }
 
     // Two desks receive the same order of 30, each picking all 30 before the other saved:
