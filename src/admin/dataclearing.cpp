@@ -58,7 +58,7 @@ QStringList summary(TdmData &dm, const QList<int> &chosen)
 
 void clear(TdmData &dm, const QList<int> &chosen)
 {
-    DbTransaction tr(dm);
+    DbTransaction tr(dm, DbTransaction::Mode::Write);
     // The log says what was removed: the counts as they stand inside the transaction.
     const QStringList counts = summary(dm, chosen);
     QStringList tables;

@@ -151,7 +151,7 @@ void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id)
     // Blanks around a password do not count at login; it is kept without them.
     const QString password = rec.password.trimmed();
 
-    DbTransaction tr(dm);
+    DbTransaction tr(dm, DbTransaction::Mode::Write);
     // The log compares the rows without the password column; a new password is an event only.
     RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
     if (id == 0) {
@@ -178,7 +178,7 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
     SqlParams p{{QStringLiteral("Name"), rec.name.trimmed()},
                 {QStringLiteral("Mem"), rec.mem.trimmed()},
                 {QStringLiteral("Flag"), bit(rec.disabled)}};
-    DbTransaction tr(dm);
+    DbTransaction tr(dm, DbTransaction::Mode::Write);
     RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
     QStringList limitsBefore;
     if (id != 0) {
@@ -204,7 +204,7 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
 
 void deleteOperator(TdmData &dm, const QString &code)
 {
-    DbTransaction tr(dm);
+    DbTransaction tr(dm, DbTransaction::Mode::Write);
     const qint64 id = operatorId(dm, code);
     RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
     log.readBefore(id);
@@ -215,7 +215,7 @@ void deleteOperator(TdmData &dm, const QString &code)
 
 void deleteRole(TdmData &dm, const QString &code)
 {
-    DbTransaction tr(dm);
+    DbTransaction tr(dm, DbTransaction::Mode::Write);
     const qint64 id = roleId(dm, code);
     RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
     log.readBefore(id);

@@ -12,7 +12,7 @@ namespace RestoreLog {
 
 void write(TdmData &dm, const QString &file)
 {
-    DbTransaction t(dm);
+    DbTransaction t(dm, DbTransaction::Mode::Write);
     QStringList counts;
     for (const char *table : {"ddDepotM", "depotM", "KPdepotM", "cashPayM", "t_client", "t_goods", "t_employee"}) {
         QSqlQuery q = dm.newQuery();

@@ -190,7 +190,7 @@ void TfrmSysInfoGl::BitBtn2Click()
     TdmData &dm = *TdmData::instance();
     // The database first, in one transaction; the session changes only once it is saved.
     try {
-        DbTransaction tr(dm);
+        DbTransaction tr(dm, DbTransaction::Mode::Write);
         const QString settingsRows = QStringLiteral("select * from SysInfo order by F_ID");
         const QString captionRows = QStringLiteral("select F_ID as \"F_ID\", F_Value as \"F_Value\", F_Flag as \"F_Flag\" from KeyValue order by F_ID");
         const QList<QVariantMap> settingsBefore = ChangeLogEntry::readRows(dm, settingsRows, {}, QStringLiteral("SysInfo"));

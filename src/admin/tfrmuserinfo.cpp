@@ -153,7 +153,7 @@ void TFrmUserInfo::btnSaveClick()
                       {QStringLiteral("Mem"), Mem->toPlainText().trimmed()}};
     // The company row and its change-log entry go together.
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         const QString rows = QStringLiteral("select * from SysInfo order by F_ID");
         const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo"));
         if (!dm->ExecCommand(kSaveCompany, p))

@@ -7,6 +7,7 @@
 #include "platform/privatefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -43,10 +44,28 @@ QString fileFor(TdmData &dm, int fromVersion, const QDateTime &when)
 
 bool take(TdmData &dm, int fromVersion, QString *file, QString *error)
 {
-    const QString target = fileFor(dm, fromVersion, QDateTime::currentDateTime());
+    // Two programs starting at once on the same older database pick the same name: the one
+    // that creates the file first keeps it (the backup then replaces the empty file), the other
+    // takes the next free name.
+    const QDateTime when = QDateTime::currentDateTime();
+    QString target;
+    for (int attempt = 0; attempt < 100 && target.isEmpty(); ++attempt) {
+        const QString candidate = fileFor(dm, fromVersion, when);
+        QFile claim(candidate);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            target = candidate;
+    }
+    if (target.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("无法建立备份文件 %1").arg(fileFor(dm, fromVersion, when));
+        return false;
+    }
     if (file)
         *file = target;
-    return DatabaseBackup::create(dm)->backup(target, error);
+    if (DatabaseBackup::create(dm)->backup(target, error))
+        return true;
+    QFile::remove(target);
+    return false;
 }
 
 SchemaVersion::Backup callback(TdmData &dm)

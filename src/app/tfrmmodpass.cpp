@@ -106,7 +106,7 @@ void TfrmModPass::BitBtn1Click()
     // The login ignores blanks around the typed password, so the password is kept without them.
     // The new password and its change-log entry (the event, never the secret) go together.
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         // The old password is proved again where the new one is stored: it cannot have changed
         // in between unseen.
         if (!OperatorCredentials::changeOwn(*dm, code, m_edtOldPass->text(), newPass)) {

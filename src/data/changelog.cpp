@@ -1,6 +1,8 @@
 #include "changelog.h"
 
+#include "changewatcher.h"
 #include "dberror.h"
+#include "rowversion.h"
 #include "schema.h"
 #include "session.h"
 #include "tdmdata.h"
@@ -149,7 +151,8 @@ void ChangeLogEntry::addChange(const QString &field, const QVariant &oldValue, c
 void ChangeLogEntry::compareRows(const QVariantMap &before, const QVariantMap &after, const QStringList &skip, const QString &line)
 {
     auto skipped = [&](const QString &f) {
-        return f.compare(QLatin1String("F_ID"), Qt::CaseInsensitive) == 0 || skip.contains(f, Qt::CaseInsensitive);
+        return f.compare(QLatin1String("F_ID"), Qt::CaseInsensitive) == 0
+            || f.compare(RowVersion::field(), Qt::CaseInsensitive) == 0 || skip.contains(f, Qt::CaseInsensitive);
     };
     // Field names as the database reports them may differ in case between the two sides.
     QHash<QString, QString> afterByLower;
@@ -233,6 +236,9 @@ void ChangeLogEntry::write(TdmData &dm) const
         throw DbError(QStringLiteral("the change log gave no entry number"));
     const qint64 id = entry.value(0).toLongLong();
     entry.finish();
+    // The other desks learn of the change when it commits.
+    if (const QString announce = SqlDialect::announceChange(dm.backend()); !announce.isEmpty())
+        dm.exec(announce, {{QStringLiteral("channel"), ChangeWatcher::channel()}, {QStringLiteral("table"), m_table}});
     if (m_changes.isEmpty())
         return;
     QSqlQuery change(dm.db());

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "depotfilter.h"
+#include "rowversion.h"
 #include "sqlparams.h"
 
 #include <QSqlDatabase>
@@ -35,6 +36,10 @@ QList<Column> customItems()
 // The pinyin search keys of a name (see PinyinKeys), added by schema version 2.
 Column pinyinFull() { return {"F_PinYin", T::Text, 255, nullptr, 2}; }
 Column pinyinInitials() { return {"F_PyCode", T::Text, 255, nullptr, 2}; }
+
+// The row version of records several desks change (see RowVersion), added by schema version 6.
+constexpr int kRowVersionSince = 6;
+Column rowVersion() { return {"F_RowVer", T::Int, 0, "0", kRowVersionSince}; }
 
 QList<Column> goodsLine(bool withOrderCode)
 {
@@ -193,6 +198,9 @@ QList<Table> buildTables()
                 money("F_beginPrice"), date("F_makeDate"), integer("F_flag")},
                true};
     t << Table{"TempSaleFx", {txt("F_MakeDate", 50), date("F_TempDate"), money("F_Sale"), num("F_amount")}, true};
+    for (Table &table : t)
+        if (RowVersion::tables().contains(QLatin1String(table.name)))
+            table.columns << rowVersion();
     return t;
 }
 

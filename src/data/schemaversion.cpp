@@ -20,6 +20,8 @@ const QString kClear = QStringLiteral("DELETE FROM cfg_Version");
 const QString kWrite = QStringLiteral("INSERT INTO cfg_Version (F_version) VALUES (:v)");
 // Held while one client upgrades, so that a second one waits and then finds the work done.
 const QString kUpgradeSeries = QStringLiteral("schema upgrade");
+// How many busy timeouts a start waits for another program's upgrade.
+constexpr int kUpgradeWaits = 30;
 
 bool run(QSqlDatabase &db, const QString &sql, const SqlParams &params, QString *error)
 {
@@ -65,9 +67,12 @@ bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchema
 // 5: the right to the payables aging analysis.
 bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("505"), error); }
 
+// 6: the row versions of documents and master records.
+bool addRowVersions(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 6, error); }
+
 } // namespace
 
-// The server functions and triggers through which desks log in and change passwords, and
+// 7: the server functions and triggers through which desks log in and change passwords, and
 // which keep operator and role administration to administrators (nothing on a database file).
 bool addOperatorGuards(QSqlDatabase &db, QString *error)
 {
@@ -85,7 +90,8 @@ const QList<Step> kSteps{
     {3, "操作日志", addChangeLog},
     {4, "价格历史索引", addPriceHistoryIndexes},
     {5, "账龄分析权限", addAgingRight},
-    {6, "操作员密码保护", addOperatorGuards},
+    {6, "记录版本号", addRowVersions},
+    {7, "操作员密码保护", addOperatorGuards},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)
@@ -98,8 +104,19 @@ bool beginUpgrade(QSqlDatabase &db, QString *error)
                 *error = db.lastError().text();
             return false;
         }
-    } else if (!run(db, begin, {}, error)) {
-        return false;
+    } else {
+        // A program starting at the same moment may be upgrading: wait for it (far longer than
+        // one busy timeout), then find its work done.
+        for (int attempt = 1;; ++attempt) {
+            QSqlQuery q(db);
+            if (q.exec(begin))
+                break;
+            if (!SqlDialect::isBusy(b, q.lastError()) || attempt >= kUpgradeWaits) {
+                if (error)
+                    *error = q.lastError().text();
+                return false;
+            }
+        }
     }
     const QString lock = SqlDialect::lockSeries(b);
     if (!lock.isEmpty() && !run(db, lock, {{QStringLiteral("key"), SqlDialect::seriesKey(kUpgradeSeries)}}, error)) {
@@ -181,6 +198,10 @@ Outcome upgrade(QSqlDatabase &db, const Backup &backup, int *from, QString *erro
         return fail(why);
     if (now > current())
         return fail(tooNewMessage(now));
+    if (now == current()) {
+        db.rollback();
+        return Outcome::UpToDate;
+    }
     for (const Step &step : kSteps) {
         if (step.version <= now)
             continue;

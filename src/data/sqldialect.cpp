@@ -464,6 +464,26 @@ bool isUniqueViolation(Backend b, const QSqlError &error)
     return code == QLatin1String("19") || code == QLatin1String("2067") || code == QLatin1String("1555");
 }
 
+QString announceChange(Backend b)
+{
+    return b == Backend::PostgreSQL ? QStringLiteral("SELECT pg_notify(:channel, :table)") : QString();
+}
+
+QString changeCounterQuery(Backend b)
+{
+    return b == Backend::SQLite ? QStringLiteral("PRAGMA data_version") : QString();
+}
+
+bool isBusy(Backend b, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (b == Backend::PostgreSQL)
+        return code == QLatin1String("55P03"); // lock_not_available
+    // SQLITE_BUSY, SQLITE_LOCKED and their extended forms.
+    const int rc = code.toInt();
+    return (rc & 0xff) == 5 || (rc & 0xff) == 6;
+}
+
 bool isConnectionLost(Backend b, const QSqlError &error)
 {
     if (b != Backend::PostgreSQL)

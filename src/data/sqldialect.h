@@ -137,8 +137,19 @@ QString lockSeries(Backend b);
 // The key of a numbering series (e.g. "depotM/CGD20260101"), the same in every process.
 qint64 seriesKey(const QString &series);
 
+// Change notification between desks. On a server, a statement run inside a change's transaction
+// that tells the other desks, when it commits, which table changed (binds :channel and
+// :table); empty where desks watch the change counter instead.
+QString announceChange(Backend b);
+// A query whose one value moves whenever another connection commits a change to the database;
+// empty where changes are announced.
+QString changeCounterQuery(Backend b);
+
 // Whether the error is a unique index refusing a row (the driver's code, not its text).
 bool isUniqueViolation(Backend b, const QSqlError &error);
+// Whether the statement failed because another client held a lock longer than the wait allowed
+// (a file database's busy timeout), so that trying again may succeed.
+bool isBusy(Backend b, const QSqlError &error);
 
 // Whether the error of a failed statement says the connection to the server is gone (the
 // session was ended, the server stopped), rather than that the statement failed. Never for a

@@ -50,7 +50,7 @@ bool apply(TdmData &dm, QString *error)
         }
         for (const Step &step : kSteps) {
             const QString name = QLatin1String(step.name);
-            DbTransaction tx(dm);
+            DbTransaction tx(dm, DbTransaction::Mode::Write);
             QSqlQuery q = dm.newQuery();
             dm.exec(q, kDone, {{QStringLiteral("name"), name}});
             if (q.next() && q.value(0).toInt() > 0)

@@ -1,9 +1,11 @@
 #include "documentstore.h"
 
 #include "documentchanges.h"
+#include "pickedoutstanding.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
@@ -107,6 +109,11 @@ QString DocumentStore::save(const Save &s) const
                     throw DbError(why);
                 }
             } else {
+                const RowVersion::Record record{QLatin1String(m_info.masterTable), QStringLiteral("F_ID"), s.id, shown};
+                if (s.version)
+                    RowVersion::claim(m_dm, record, *s.version);
+                else
+                    RowVersion::touch(m_dm, record);
                 values.append({QStringLiteral("ID"), s.id});
                 QSqlQuery update = m_dm.newQuery();
                 m_dm.exec(update, s.updateStatement, values);
@@ -117,6 +124,12 @@ QString DocumentStore::save(const Save &s) const
             }
             if (s.writeLines)
                 s.writeLines(code);
+            if (!s.acceptOverdrawn) {
+                const PickedOutstanding outstanding(m_dm, m_info);
+                const QList<PickedOutstanding::Shortage> shortages = outstanding.check(code);
+                if (!shortages.isEmpty())
+                    throw DocumentSaveError(Failure::Overdrawn, outstanding.message(shortages));
+            }
             if (m_logging) {
                 using Action = ChangeLogEntry::Action;
                 ChangeLogEntry entry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
@@ -131,6 +144,8 @@ QString DocumentStore::save(const Save &s) const
             return code;
         } catch (const DocumentSaveError &) {
             throw;
+        } catch (const RowConflict &e) {
+            throw DocumentSaveError(Failure::Conflict, e.message(), e.deleted());
         } catch (const DbError &e) {
             // The transaction is rolled back here. Clients that number under the series lock
             // never clash; the unique index still refuses a code that a writer outside it stored
@@ -143,9 +158,21 @@ QString DocumentStore::save(const Save &s) const
     }
 }
 
-void DocumentStore::remove(const QString &code) const
+void DocumentStore::claim(const QString &code, std::optional<qint64> version) const
 {
-    DbTransaction tx(m_dm);
+    const RowVersion::Record record{QLatin1String(m_info.masterTable), QStringLiteral("F_Code"), code, code};
+    if (version)
+        RowVersion::claim(m_dm, record, *version);
+    else
+        RowVersion::touch(m_dm, record);
+}
+
+void DocumentStore::remove(const QString &code, std::optional<qint64> version) const
+{
+    // The write lock at once: a deletion that read first could not write after another
+    // client's commit on a file database.
+    DbTransaction tx(m_dm, DbTransaction::Mode::Write);
+    claim(code, version);
     QString size;
     if (m_logging)
         size = DocumentChanges::summary(m_dm, m_info, code);
@@ -162,26 +189,30 @@ void DocumentStore::remove(const QString &code) const
     tx.commit();
 }
 
-bool DocumentStore::changeAndLog(const QString &code, int action, const std::function<bool()> &change) const
+bool DocumentStore::changeAndLog(const QString &code, int action, std::optional<qint64> version,
+                                 const std::function<bool()> &change) const
 {
-    if (!m_logging)
-        return change();
     try {
-        DbTransaction tx(m_dm);
+        DbTransaction tx(m_dm, DbTransaction::Mode::Write);
+        claim(code, version);
         if (!change())
             return false;
-        ChangeLogEntry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
-                       ChangeLogEntry::Action(action))
-            .write(m_dm);
+        if (m_logging)
+            ChangeLogEntry(QLatin1String(m_info.masterTable), QString::fromUtf8(m_info.title), code,
+                           ChangeLogEntry::Action(action))
+                .write(m_dm);
         tx.commit();
         return true;
+    } catch (const RowConflict &) {
+        throw;
     } catch (const DbError &e) {
         ShowMess(TdmData::MsgOperationFailed + e.message(), MessError);
         return false;
     }
 }
 
-bool DocumentStore::audit(const QString &code, const QString &operName, const QDate &today) const
+bool DocumentStore::audit(const QString &code, const QString &operName, const QDate &today,
+                          std::optional<qint64> version) const
 {
     SqlParams p{{QStringLiteral("name"), operName}, {QStringLiteral("code"), code}};
     QString set = QStringLiteral("F_Auditer = :name, F_CheckFlag = 1");
@@ -189,13 +220,13 @@ bool DocumentStore::audit(const QString &code, const QString &operName, const QD
         set += QStringLiteral(", F_AudDate = :auddate");
         p.append({QStringLiteral("auddate"), Sql::date(today)});
     }
-    return changeAndLog(code, int(ChangeLogEntry::Action::Audit), [&] {
+    return changeAndLog(code, int(ChangeLogEntry::Action::Audit), version, [&] {
         return m_dm.ExecCommand(
             QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
     });
 }
 
-bool DocumentStore::unaudit(const QString &code, const QString &operName) const
+bool DocumentStore::unaudit(const QString &code, const QString &operName, std::optional<qint64> version) const
 {
     QString set = QStringLiteral("F_Auditer = :name, F_CheckFlag = 0");
     // A remark that was empty grows by the mark too.
@@ -204,7 +235,7 @@ bool DocumentStore::unaudit(const QString &code, const QString &operName) const
     SqlParams p{{QStringLiteral("name"), operName}, {QStringLiteral("code"), code}};
     if (m_info.unauditMarksRemark)
         p.append({QStringLiteral("mark"), QStringLiteral("反审")});
-    return changeAndLog(code, int(ChangeLogEntry::Action::Unaudit), [&] {
+    return changeAndLog(code, int(ChangeLogEntry::Action::Unaudit), version, [&] {
         return m_dm.ExecCommand(
             QStringLiteral("update %1 Set %2 Where F_Code = :code").arg(QLatin1String(m_info.masterTable), set), p);
     });

@@ -6,11 +6,13 @@
 
 #include "data/dberror.h"
 #include "data/depotfilter.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/editcommit.h"
 #include "forms/fieldlock.h"
 #include "forms/keypreview.h"
+#include "forms/otherschanges.h"
 #include "platform/showmess.h"
 #include "reporting/reportmodelsource.h"
 #include "widgets/gridresultmodel.h"
@@ -31,6 +33,8 @@
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
+// Whether the document with :id is audited (%1: the master table).
+const QString kAuditedQuery = QStringLiteral("select coalesce(F_CheckFlag,0) from %1 where F_ID = :id");
 
 // A stored date as "yyyy-MM-dd"; a missing one (none, or before 1901-08-14) as nothing.
 QString dateText(const QVariant &v)
@@ -377,6 +381,31 @@ void DocumentWindowBase::firstShow()
     setMode(Mode::Browse);
     reloadDayList();
     windowShown();
+    // Other desks' documents of the kind show without a new query; a document being edited
+    // is left alone until it is saved or cancelled.
+    auto *changes = new OthersChanges(this, m_dm, [this] {
+        return QStringList{QLatin1String(kindInfo().masterTable), QLatin1String(kindInfo().lineTable)};
+    });
+    changes->setReady([this] { return m_mode == Mode::Browse; });
+    changes->setRefresh([this] { refreshFromOthers(); });
+}
+
+void DocumentWindowBase::refreshFromOthers()
+{
+    const qint64 id = shownId();
+    const QString code = shownCode();
+    const qint64 version = RowVersion::of(shownValue(RowVersion::field()));
+    if (!reloadDayList(id != 0 ? CursorTo::Id : CursorTo::Last, id) || id == 0)
+        return;
+    QString notice;
+    if (shownId() != id)
+        notice = QStringLiteral("单据 %1 已被其他操作员删除。").arg(code);
+    else if (RowVersion::of(shownValue(RowVersion::field())) != version)
+        notice = QStringLiteral("单据 %1 已被其他操作员修改，已重新读取。").arg(code);
+    if (notice.isEmpty())
+        return;
+    createStatusBar({0});
+    statusPanel(0)->setText(notice);
 }
 
 bool DocumentWindowBase::reloadDayList(CursorTo to, const QVariant &key)
@@ -609,20 +638,35 @@ void DocumentWindowBase::tbSaveClick()
         m_lines->apply(m_dm, lineTable, QStringLiteral("F_ID"), columns, {{QStringLiteral("F_Code"), code}},
                        GridLineModel::NewKeys::NotRead);
     };
+    if (editing)
+        s.version = RowVersion::of(shownValue(RowVersion::field()));
     QString stored;
     try {
-        stored = m_store.save(s);
+        stored = saveConfirmingOverdrawn(s);
     } catch (const DocumentSaveError &e) {
         qWarning("save %s: %s", qPrintable(s.code), qPrintable(e.message()));
+        if (e.failure() == DocumentSaveError::Failure::Overdrawn)
+            return;
+        if (e.failure() == DocumentSaveError::Failure::Conflict) {
+            // The typed values stay on screen to be copied unless the clerk takes the other change.
+            if (e.documentGone())
+                ShowMess(e.message() + QStringLiteral("\n您的修改没有保存。"), MessWarning, this);
+            else if (m_dm.QueryInt(kAuditedQuery.arg(QLatin1String(kindInfo().masterTable)), {{QStringLiteral("id"), id}}) != 0)
+                ShowMess(QStringLiteral("此单据已经审核，不能再修改！\n") + e.message(), MessWarning, this);
+            else if (Confirm(e.message() + QStringLiteral("\n您的修改没有保存。要放弃修改，重新读取此单据吗？"), this)) {
+                tbCancelClick();
+                reloadDayList(CursorTo::Code, s.code);
+            }
+            return;
+        }
         if (e.failure() == DocumentSaveError::Failure::CodeClash)
             ShowMess(QStringLiteral("单据编号冲突，请重新保存"), MessError, this);
         // An edited document that another client audited meanwhile stays as audited.
-        else if (editing && m_dm.QueryInt(QStringLiteral("select coalesce(F_CheckFlag,0) from %1 where F_ID = :id")
-                                         .arg(QLatin1String(kindInfo().masterTable)),
-                                     {{QStringLiteral("id"), id}}) != 0)
+        else if (editing && m_dm.QueryInt(kAuditedQuery.arg(QLatin1String(kindInfo().masterTable)),
+                                          {{QStringLiteral("id"), id}}) != 0)
             ShowMess(QStringLiteral("此单据已经审核，不能再修改！"), MessWarning, this);
         else
-            ShowMess(kSaveFailed, MessError, this);
+            ShowMess(kSaveFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return;
     }
     m_lines->acceptChanges();
@@ -660,10 +704,13 @@ void DocumentWindowBase::tbDelClick()
     if (!Confirm(QString::fromUtf8(kindInfo().deleteQuestion) + code + QStringLiteral("吗？"), this))
         return;
     try {
-        m_store.remove(code);
+        m_store.remove(code, RowVersion::of(shownValue(RowVersion::field())));
+    } catch (const RowConflict &e) {
+        showConflict(e.message(), code);
+        return;
     } catch (const DbError &e) {
         qWarning("delete %s: %s", qPrintable(code), qPrintable(e.message()));
-        ShowMess(kSaveFailed, MessError, this);
+        ShowMess(kSaveFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return;
     }
     reloadDayList(kindInfo().kind == DocKind::Order ? CursorTo::Last : CursorTo::First);
@@ -680,8 +727,13 @@ void DocumentWindowBase::tbCheckClick()
     if (!Confirm(QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？"), this))
         return;
     const QString code = shownCode();
-    if (m_store.audit(code, Session::instance().sOperName))
-        reloadDayList(CursorTo::Code, code);
+    try {
+        if (m_store.audit(code, Session::instance().sOperName, QDate::currentDate(),
+                          RowVersion::of(shownValue(RowVersion::field()))))
+            reloadDayList(CursorTo::Code, code);
+    } catch (const RowConflict &e) {
+        showConflict(e.message(), code);
+    }
 }
 
 void DocumentWindowBase::tbFcheckClick()
@@ -691,8 +743,34 @@ void DocumentWindowBase::tbFcheckClick()
     if (!Confirm(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？"), this))
         return;
     const QString code = shownCode();
-    if (m_store.unaudit(code, Session::instance().sOperName))
-        reloadDayList(CursorTo::Code, code);
+    try {
+        if (m_store.unaudit(code, Session::instance().sOperName, RowVersion::of(shownValue(RowVersion::field()))))
+            reloadDayList(CursorTo::Code, code);
+    } catch (const RowConflict &e) {
+        showConflict(e.message(), code);
+    }
+}
+
+QString DocumentWindowBase::saveConfirmingOverdrawn(DocumentStore::Save &s)
+{
+    for (;;) {
+        try {
+            return m_store.save(s);
+        } catch (const DocumentSaveError &e) {
+            // Lines may take any amount: the clerk sees what is left and decides.
+            if (e.failure() != DocumentSaveError::Failure::Overdrawn || s.acceptOverdrawn)
+                throw;
+            if (!Confirm(e.message() + QStringLiteral("\n仍然保存吗？"), this))
+                throw;
+            s.acceptOverdrawn = true;
+        }
+    }
+}
+
+void DocumentWindowBase::showConflict(const QString &message, const QString &code)
+{
+    ShowMess(message + QStringLiteral("\n本次操作没有执行，单据已重新读取。"), MessWarning, this);
+    reloadDayList(CursorTo::Code, code);
 }
 
 // ---- navigation

@@ -289,6 +289,14 @@ private:
     qint64 shownId() const;
     QString shownCode() const;
     QLineEdit *addBottomBox(const char *name, const char *caption, bool readOnly);
+    // Saves; a save whose picked lines take more than is left asks the clerk and saves again
+    // when confirmed. Throws DocumentSaveError.
+    QString saveConfirmingOverdrawn(DocumentStore::Save &s);
+    // Another desk changed or deleted the document: says who and shows the stored state.
+    void showConflict(const QString &message, const QString &code);
+    // Other desks changed documents of the kind: the day's list is read again at the shown
+    // document; when that one changed or is gone, the status bar says so.
+    void refreshFromOthers();
 
     TdmData &m_dm;
     DocumentStore m_store;

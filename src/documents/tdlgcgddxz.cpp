@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/otherschanges.h"
 #include "forms/pickfield.h"
 #include "masterdata/goodstypepicker.h"
 #include "platform/showmess.h"
@@ -124,6 +125,13 @@ int TDlgCgddXz::run()
 {
     if (!prepare())
         return QDialog::Rejected;
+    // Orders, receipts and returns saved on other desks meanwhile change what is outstanding.
+    if (TdmData *dm = TdmData::instance()) {
+        auto *changes = new OthersChanges(this, *dm, [] {
+            return QStringList{QStringLiteral("ddDepotM"), QStringLiteral("depotM")};
+        });
+        changes->setRefresh([this] { prepare(); });
+    }
     return exec();
 }
 

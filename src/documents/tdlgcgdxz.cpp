@@ -8,6 +8,7 @@
 #include "data/tdmdata.h"
 #include "forms/checkeddateedit.h"
 #include "forms/floatingpickbutton.h"
+#include "forms/otherschanges.h"
 #include "platform/showmess.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
@@ -159,6 +160,13 @@ int TDlgCGDXZ::run()
 {
     if (!prepare())
         return QDialog::Rejected;
+    // Receipts, returns, invoices and payments saved on other desks change what is outstanding.
+    if (TdmData *dm = TdmData::instance()) {
+        auto *changes = new OthersChanges(this, *dm, [] {
+            return QStringList{QStringLiteral("depotM"), QStringLiteral("KPdepotM"), QStringLiteral("cashPayM")};
+        });
+        changes->setRefresh([this] { buildRows(); });
+    }
     return exec();
 }
 
@@ -169,6 +177,14 @@ bool TDlgCGDXZ::prepare()
         return false;
     fillLists();
     applyModeTexts();
+    return buildRows();
+}
+
+bool TDlgCGDXZ::buildRows()
+{
+    TdmData *dm = TdmData::instance();
+    if (!dm)
+        return false;
     try {
         DbTransaction tx(*dm);
         for (const SqlStatement &s : SettlementPickStatements::build(m_supplier, m_mode))

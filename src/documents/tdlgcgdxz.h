@@ -43,6 +43,8 @@ public:
     // caption and titles of the mode, the figures, the exclusion list and the list. False when
     // the figures could not be computed (the failure was shown).
     bool prepare();
+    // Computes what is outstanding and lists it with the filters as they stand.
+    bool buildRows();
 
     // "查询": the list with the filters. False when it failed (the list is then empty).
     bool listRows();

@@ -8,7 +8,7 @@ namespace EmployeeStatements {
 
 namespace {
 
-const char *const ListHead = "select F_ID, F_Code, F_Name, F_Sex, F_duty, F_dept, F_phone, F_Mem, F_Flag, F_imagePath "
+const char *const ListHead = "select F_ID, F_Code, F_Name, F_Sex, F_duty, F_dept, F_phone, F_Mem, F_Flag, F_imagePath, F_RowVer "
                              "from t_employee where (1=1) ";
 
 QVariant imageValue(const QVariant &v)

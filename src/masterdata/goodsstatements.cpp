@@ -16,7 +16,7 @@ QString listColumns()
 {
     return QStringLiteral("F_ID,F_Code,F_Name,F_Type,F_Spec,F_Unit,F_BarCode,F_EnterPrice,F_SalePrice,F_BegAmount,"
                           "F_DeptUp,F_DeptDown,F_Depot,F_Mem,F_Flag,F_Address,F_ZF1,F_ZF2,F_ZF3,F_ZF4,F_ZF5,"
-                          "F_SZ1,F_SZ2,F_SZ3,")
+                          "F_SZ1,F_SZ2,F_SZ3,F_RowVer,")
         + customDate("F_RQ1") + QLatin1Char(',') + customDate("F_RQ2") + QLatin1Char(',') + customDate("F_RQ3");
 }
 

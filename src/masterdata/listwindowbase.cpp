@@ -2,9 +2,11 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/gridreportsource.h"
+#include "forms/otherschanges.h"
 #include "platform/showmess.h"
 #include "reporting/reportservice.h"
 #include "widgets/datagrid.h"
@@ -153,6 +155,14 @@ void ListWindowBase::setupWindow()
     statusPanel(3)->setText(publisherCaption());
     updateCount();
     updateNavigation();
+    // What other desks change shows without a new query; the current record stays current.
+    if (TdmData *dm = TdmData::instance()) {
+        auto *changes = new OthersChanges(this, *dm, [this] { return QStringList{deleteTable()}; });
+        changes->setRefresh([this] {
+            if (!m_last.sql.isEmpty())
+                reopenAt(currentValue(QStringLiteral("F_ID")).toLongLong());
+        });
+    }
 }
 
 // ---- rows
@@ -212,6 +222,18 @@ bool ListWindowBase::reload()
         return false;
     m_last = buildStatement();
     return reopen();
+}
+
+bool ListWindowBase::reopenAt(qint64 id)
+{
+    if (!reopen())
+        return false;
+    for (int row = 0; row < rowCount(); ++row)
+        if (rowValue(row, QStringLiteral("F_ID")).toLongLong() == id) {
+            setCurrentRow(row);
+            return true;
+        }
+    return false;
 }
 
 bool ListWindowBase::reopen()
@@ -277,16 +299,25 @@ bool ListWindowBase::deleteRow(int row)
     const qint64 id = rowValue(row, QStringLiteral("F_ID")).toLongLong();
     try {
         // The row and its change-log entry go together.
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
+        // A record another desk changed or deleted since the list was read stays as it is.
+        const RowVersion::Record record{deleteTable(), QStringLiteral("F_ID"), id,
+                                        rowValue(row, QStringLiteral("F_Code")).toString()};
+        if (m_model->fieldIndex(RowVersion::field()) >= 0)
+            RowVersion::claim(*dm, record, RowVersion::of(rowValue(row, RowVersion::field())));
         RecordChangeLog log(*dm, deleteTable(), windowTitle());
         log.readBefore(id);
         if (!dm->DeleteByID(deleteTable(), id))
             return false;
         log.write(id, rowValue(row, QStringLiteral("F_Code")).toString());
         t.commit();
+    } catch (const RowConflict &e) {
+        ShowMess(e.message() + QStringLiteral("\n没有删除。"), MessWarning, this);
+        reopen();
+        return false;
     } catch (const DbError &e) {
         qWarning("delete: %s", qPrintable(e.message()));
-        ShowMess(TdmData::MsgDeleteFailed, MessError, this);
+        ShowMess(TdmData::MsgDeleteFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return false;
     }
     return true;

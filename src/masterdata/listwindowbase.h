@@ -88,6 +88,9 @@ public:
     bool reload();
     // Runs the last statement again (after a save or a delete).
     bool reopen();
+    // Runs the last statement again and makes the row with this F_ID current (the first row
+    // when it is gone); false when the statement failed or the row is gone.
+    bool reopenAt(qint64 id);
     const Statement &lastStatement() const { return m_last; }
 
     // ---- the toolbar commands

@@ -3,10 +3,12 @@
 #include "clientstatements.h"
 #include "listwindowbase.h"
 #include "partnertexts.h"
+#include "recordconflict.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/pinyinindex.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -184,6 +186,7 @@ void TfrmCltEdit::openModify(ListWindowBase *list)
 void TfrmCltEdit::clearFields()
 {
     m_id = 0;
+    m_version = 0;
     for (QLineEdit *e : {edtcode, edtName, edtLinkman, edtAddress, edtPostcode, edthandphone, edtFax, edtphone, edtbank,
                          edtAccount, edtRateCode, edthomePage, edtEmail, edtEnrol})
         e->clear();
@@ -201,6 +204,7 @@ void TfrmCltEdit::fillFromList()
         return;
     auto text = [this](const char *field) { return m_list->currentValue(QLatin1String(field)).toString(); };
     m_id = m_list->currentValue(QStringLiteral("F_ID")).toLongLong();
+    m_version = RowVersion::of(m_list->currentValue(RowVersion::field()));
     edtcode->setText(text("F_Code"));
     edtName->setText(text("F_Name"));
     cbbType->setEditText(text("F_type"));
@@ -284,8 +288,10 @@ void TfrmCltEdit::Button1Click()
         check.finish();
         if (!duplicate) {
             RecordChangeLog log(*dm, QStringLiteral("t_client"), PartnerTexts::listCaption(m_kind));
-            if (!m_adding)
+            if (!m_adding) {
+                RowVersion::claim(*dm, {QStringLiteral("t_client"), QStringLiteral("F_ID"), m_id, code}, m_version);
                 log.readBefore(m_id);
+            }
             const SqlStatement s = m_adding ? ClientStatements::insertStatement(m_kind, values)
                                             : ClientStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
@@ -293,9 +299,13 @@ void TfrmCltEdit::Button1Click()
             PinyinIndex::refresh(*dm, QStringLiteral("t_client"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
+    } catch (const RowConflict &e) {
+        if (RecordConflict::askReload(e, this) && m_list && m_list->reopenAt(m_id))
+            fillFromList();
+        return;
     } catch (const DbError &e) {
         qWarning("partner save: %s", qPrintable(e.message()));
-        ShowMess(kSaveFailed, MessError, this);
+        ShowMess(kSaveFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return;
     }
     if (duplicate) {

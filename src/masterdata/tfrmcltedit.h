@@ -53,6 +53,7 @@ private:
     bool m_adding = true;
     bool m_fromDialog = false;
     qint64 m_id = 0;
+    qint64 m_version = 0; // the row version the shown record was read at
     QPointer<ListWindowBase> m_list;
     std::function<void(const QString &)> m_saved;
 

@@ -247,7 +247,7 @@ bool TFrmCodeMan::applyBatch(const QString &failureText)
     if (!dm)
         return false;
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         const QString list = QStringLiteral("select F_ID as \"F_ID\", F_name as \"F_name\" from t_code where F_type = :type order by F_ID");
         const SqlParams type{{QStringLiteral("type"), m_key}};
         const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, list, type);

@@ -3,11 +3,13 @@
 #include "employeestatements.h"
 #include "listwindowbase.h"
 #include "photobox.h"
+#include "recordconflict.h"
 #include "tfrmimagedisp.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/pinyinindex.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -200,6 +202,7 @@ void TfrmEmpEdit::openModify(ListWindowBase *list)
 void TfrmEmpEdit::clearFields()
 {
     m_id = 0;
+    m_version = 0;
     for (QLineEdit *e : {edtcode, edtName, edtphone})
         e->clear();
     for (QComboBox *c : {cbbsex, cbbduty, cbbdept})
@@ -216,6 +219,7 @@ void TfrmEmpEdit::fillFromList()
         return;
     auto text = [this](const char *field) { return m_list->currentValue(QLatin1String(field)).toString(); };
     m_id = m_list->currentValue(QStringLiteral("F_ID")).toLongLong();
+    m_version = RowVersion::of(m_list->currentValue(RowVersion::field()));
     edtcode->setText(text("F_Code"));
     edtName->setText(text("F_Name"));
     cbbsex->setEditText(text("F_Sex"));
@@ -330,8 +334,10 @@ void TfrmEmpEdit::Button1Click()
         check.finish();
         if (!duplicate) {
             RecordChangeLog log(*dm, QStringLiteral("t_employee"), QStringLiteral("员工资料管理"));
-            if (!m_adding)
+            if (!m_adding) {
+                RowVersion::claim(*dm, {QStringLiteral("t_employee"), QStringLiteral("F_ID"), m_id, code}, m_version);
                 log.readBefore(m_id);
+            }
             const SqlStatement s = m_adding ? EmployeeStatements::insertStatement(values)
                                             : EmployeeStatements::updateStatement(m_id, values);
             dm->exec(dm->QryPub(), s.sql, s.params);
@@ -339,9 +345,13 @@ void TfrmEmpEdit::Button1Click()
             PinyinIndex::refresh(*dm, QStringLiteral("t_employee"), values.value(QStringLiteral("Name")).toString());
             t.commit();
         }
+    } catch (const RowConflict &e) {
+        if (RecordConflict::askReload(e, this) && m_list && m_list->reopenAt(m_id))
+            fillFromList();
+        return;
     } catch (const DbError &e) {
         qWarning("employee save: %s", qPrintable(e.message()));
-        ShowMess(kSaveFailed, MessError, this);
+        ShowMess(kSaveFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return;
     }
     if (duplicate) {

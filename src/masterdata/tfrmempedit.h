@@ -54,6 +54,7 @@ private:
 
     bool m_adding = true;
     qint64 m_id = 0;
+    qint64 m_version = 0; // the row version the shown record was read at
     QPointer<ListWindowBase> m_list;
     EmployeePhoto m_photo;
 

@@ -5,10 +5,12 @@
 #include "goodstypepicker.h"
 #include "listwindowbase.h"
 #include "openingstock.h"
+#include "recordconflict.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/pinyinindex.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -307,6 +309,7 @@ void TFrmGoodEdit::prepareFields()
 void TFrmGoodEdit::clearFields(bool keepCodeAndSalePrice)
 {
     m_id = 0;
+    m_version = 0;
     if (!keepCodeAndSalePrice) {
         edtCode->clear();
         ceSalePrice->setValue(0);
@@ -335,6 +338,7 @@ void TFrmGoodEdit::fillFromList()
     auto value = [this](const char *field) { return m_list->currentValue(QLatin1String(field)); };
     auto text = [&](const char *field) { return value(field).toString(); };
     m_id = value("F_ID").toLongLong();
+    m_version = RowVersion::of(value("F_RowVer"));
     edtCode->setText(text("F_Code"));
     m_loadedCode = text("F_Code").trimmed();
     edtName->setText(text("F_Name"));
@@ -477,8 +481,10 @@ void TFrmGoodEdit::Button1Click()
         }
         if (!duplicate) {
             RecordChangeLog log(*dm, QStringLiteral("t_goods"), QStringLiteral("货品资料管理"));
-            if (!m_adding)
+            if (!m_adding) {
+                RowVersion::claim(*dm, {QStringLiteral("t_goods"), QStringLiteral("F_ID"), m_id, m_loadedCode}, m_version);
                 log.readBefore(m_id);
+            }
             const double hidden = m_adding ? 0.0 : OpeningStock::hiddenQuantity(*dm, m_loadedCode);
             const double total = OpeningStock::save(*dm, rows, code, cost) + hidden;
             const QVariantMap values = fieldValues(code, total);
@@ -500,9 +506,13 @@ void TFrmGoodEdit::Button1Click()
             log.write(m_id, code);
             t.commit();
         }
+    } catch (const RowConflict &e) {
+        if (RecordConflict::askReload(e, this) && m_list && m_list->reopenAt(m_id))
+            fillFromList();
+        return;
     } catch (const DbError &e) {
         qWarning("goods save: %s", qPrintable(e.message()));
-        ShowMess(kSaveFailed, MessError, this);
+        ShowMess(kSaveFailed + QLatin1Char('\n') + e.message(), MessError, this);
         return;
     }
     if (duplicate) {
@@ -566,7 +576,7 @@ void TFrmGoodEdit::unitLeft()
     bool added = false;
     try {
         // The unit and its change-log entry go together.
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         added = dm->ExecCommand(add.sql, add.params);
         if (added) {
             ChangeLogEntry entry(QStringLiteral("t_code"), QStringLiteral("选项设置"), QStringLiteral("goodunit"),

@@ -79,6 +79,7 @@ private:
     bool m_fromDialog = false;
     bool m_autoCode = false;
     qint64 m_id = 0;
+    qint64 m_version = 0; // the row version the shown record was read at
     QString m_loadedCode;
     QPointer<ListWindowBase> m_list;
     std::function<void(const QString &)> m_saved;

@@ -198,7 +198,7 @@ bool TFrmGoodGl::deleteRow(int row)
     bool used = false;
     try {
         // The goods and its opening stock go together or not at all.
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         const SqlStatement inUse = GoodsStatements::usedInLines(code);
         QSqlQuery q(dm->db());
         dm->exec(q, inUse.sql, inUse.params);
@@ -270,7 +270,7 @@ void TFrmGoodGl::changeSelectedType()
     for (int src : rows)
         ids << model()->value(src, QStringLiteral("F_ID")).toLongLong();
     try {
-        DbTransaction t(*dm);
+        DbTransaction t(*dm, DbTransaction::Mode::Write);
         for (qint64 id : std::as_const(ids)) {
             RecordChangeLog log(*dm, QStringLiteral("t_goods"), windowTitle());
             log.readBefore(id);

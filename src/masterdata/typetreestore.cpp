@@ -55,7 +55,7 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
 {
     RenameFailure step = RenameFailure::Paths;
     try {
-        DbTransaction t(m_dm);
+        DbTransaction t(m_dm, DbTransaction::Mode::Write);
         // Positions count characters on both backends.
         const int tailFrom = int(oldPath.toUcs4().size()) + 1;
         const SqlParams carry{{QStringLiteral("newPath"), newPath},
@@ -97,7 +97,7 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
 bool TypeTreeStore::deleteType(const QString &code)
 {
     try {
-        DbTransaction t(m_dm);
+        DbTransaction t(m_dm, DbTransaction::Mode::Write);
         const QList<QVariantMap> old = ChangeLogEntry::readRows(m_dm, QLatin1String(NodeName),
                                                                 {{QStringLiteral("code"), code}, {QStringLiteral("kind"), m_kind}});
         if (!m_dm.ExecCommand(QLatin1String(DeleteTypes),

@@ -9,6 +9,7 @@
 #include "forms/checkeddateedit.h"
 #include "forms/combolist.h"
 #include "forms/gridreportsource.h"
+#include "forms/otherschanges.h"
 #include "forms/pickfield.h"
 #include "masterdata/listwindowbase.h"
 #include "masterdata/tdlgcltxz.h"
@@ -477,6 +478,20 @@ void ReportWindowBase::firstShow()
         break;
     }
     statusPanel(3)->setText(publisher);
+    // A result already shown is not changed under the reader: the status bar says that other
+    // desks changed data since, and Ctrl+Q queries again.
+    if (TdmData *dm = TdmData::instance()) {
+        auto *changes = new OthersChanges(this, *dm, {});
+        changes->setRefresh([this] {
+            if (m_queried)
+                statusPanel(0)->setText(newerDataNotice());
+        });
+    }
+}
+
+QString ReportWindowBase::newerDataNotice()
+{
+    return QStringLiteral("有新的数据，按 Ctrl+Q 重新查询");
 }
 
 // ---- rows
@@ -625,9 +640,8 @@ bool ReportWindowBase::showResult(const ReportRunner::Result &result)
         navigateTo(0);
     m_bof = true;
     m_eof = rowCount() == 0;
-    // A large result is read as it is scrolled: the count is the whole result's.
-    const int total = m_model->resultRowCount();
-    statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(total < 0 ? rowCount() : total));
+    statusPanel(2)->setText(QStringLiteral("记录数/") + QString::number(rowCount()));
+    statusPanel(0)->clear();
     updateTools();
     emit resultLoaded(rowCount());
     return true;

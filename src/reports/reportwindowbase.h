@@ -79,6 +79,9 @@ public:
 
     ~ReportWindowBase() override;
 
+    // Shown in the status bar when other desks changed data after the result was queried.
+    static QString newerDataNotice();
+
     const ReportDescriptor &descriptor() const { return m_report; }
 
     DataGrid *grid() const { return m_grid; }             // "DBGridEh1"

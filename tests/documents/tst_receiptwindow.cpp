@@ -320,7 +320,9 @@ private slots:
         // The line table goes away for a moment: the save fails inside its transaction.
         dm.exec("ALTER TABLE depotD RENAME TO depotD_away");
         click(w.get(), "tbSave");
-        QCOMPARE(messages.texts(), QStringList{"保存失败，请检测数据库连接！"});
+        // The message names the database's own reason on its second line.
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().startsWith("保存失败，请检测数据库连接！\n"));
         QCOMPARE(messages.shown().first().kind, 3);
         QCOMPARE(w->mode(), Mode::New);
         QCOMPARE(dm.QueryInt("select count(*) from depotM"), 0);
@@ -352,7 +354,10 @@ private slots:
         typeCell(w->lineGrid(), "5");
         QVERIFY(DocumentStore(*other, DocKind::Receipt).audit(code, "别人"));
         click(w.get(), "tbSave");
-        QCOMPARE(messages.texts(), QStringList{"此单据已经审核，不能再修改！"});
+        // The refusal names the audit: who and when.
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith("此单据已经审核，不能再修改！\n"), qPrintable(messages.texts().first()));
+        QVERIFY2(messages.texts().first().contains("审核。"), qPrintable(messages.texts().first()));
         QCOMPARE(w->mode(), Mode::Edit);
         QCOMPARE(dm.QueryInt("select count(*) from depotD"), 2);
         QCOMPARE(dm.QueryString("select F_GoodCode from depotD order by F_ID"), QString("000001"));
@@ -366,7 +371,9 @@ private slots:
         DocumentStore(*other, DocKind::Receipt).remove(code);
         messages.clear();
         click(w.get(), "tbSave");
-        QCOMPARE(messages.texts(), QStringList{"保存失败，请检测数据库连接！"});
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith("此记录已被其他操作员删除"), qPrintable(messages.texts().first()));
+        QCOMPARE(w->mode(), Mode::Edit);
         QCOMPARE(dm.QueryInt("select count(*) from depotD"), 0);
         QCOMPARE(dm.QueryInt("select count(*) from depotM"), 0);
     }
