@@ -15,6 +15,7 @@
 #include "widgets/gridexport.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/textexportwriter.h"
+#include "widgets/titlerows.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -83,7 +84,7 @@ QByteArray csv(const ExportTable &table)
     QString text;
     QStringList fields;
     for (int c = 0; c < table.columnCount(); ++c)
-        fields << table.title(c);
+        fields << TitleRows::flat(table.title(c));
     text += csvLine(fields) + QLatin1Char('\n');
     for (int r = 0; r < table.rowCount(); ++r) {
         fields.clear();
@@ -225,6 +226,9 @@ bool run(TdmData &dm, const Request &request, QString *error)
                 return PeriodCaption(from, from.isValid(), to, to.isValid());
             if (name == QLatin1String("sCurKHname"))
                 return Session::instance().sCorpName;
+            if (report.printValue)
+                if (std::optional<QVariant> v = report.printValue(name, request.values))
+                    return v;
             return ReportService::defaultValueHandler()(name);
         };
         return writeThroughFile(request.output, QStringLiteral("pdf"), error,
@@ -233,8 +237,8 @@ bool run(TdmData &dm, const Request &request, QString *error)
                                 });
     }
     case Format::Png:
-        return writeThroughFile(request.output, QStringLiteral("png"), error, [&report, &model](const QString &file, QString *e) {
-            return ReportChart::writePng(*report.chart, model, file, QSize(1000, 600), e);
+        return writeThroughFile(request.output, QStringLiteral("png"), error, [&report, &request, &model](const QString &file, QString *e) {
+            return ReportChart::writePng(report.chartSpec(request.values), model, file, QSize(1000, 600), e);
         });
     }
     return false;

@@ -573,6 +573,15 @@ void TstDataGrid::numberFormatProfiles_data()
     QTest::newRow("5 begin") << 5 << "F_Begin" << int(K::Amount);
     QTest::newRow("5 code") << 5 << "F_code" << int(K::None);
     QTest::newRow("6 unknown profile") << 6 << "F_totalPrice" << int(K::None);
+    // Money columns no test of the profile names take the amount format.
+    QTest::newRow("1 invoiced") << 1 << "F_KPprice" << int(K::Amount);
+    QTest::newRow("2 paid") << 2 << "F_SKprice" << int(K::Amount);
+    QTest::newRow("3 invoice total") << 3 << "F_totalprice" << int(K::Amount);
+    QTest::newRow("3 invoiced") << 3 << "F_KPprice" << int(K::Amount);
+    QTest::newRow("5 outstanding") << 5 << "F_yinShou" << int(K::Amount);
+    QTest::newRow("2 opening payable") << 2 << "F_BegPrice" << int(K::Amount);
+    QTest::newRow("2 invoice number") << 2 << "F_KPcode" << int(K::None);
+    QTest::newRow("3 price") << 3 << "F_price" << int(K::None);
 }
 
 void TstDataGrid::numberFormatProfiles()
