@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -158,6 +159,14 @@ void TestSuppliers::codeRefusedOrAcceptedPerKind()
     QCOMPARE(editor.windowTitle(), QStringLiteral("供应商资料 - 新增"));
     setText(&editor, "edtcode", code);
     setText(&editor, "edtName", "新供应商");
+    // The name field holds a long company name whole.
+    editor.show();
+    QVERIFY(child<QLineEdit>(&editor, "edtName")->width() >= 280);
+    if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty()) {
+        setText(&editor, "edtName", "上海浦东新区华东精密五金电子有限公司");
+        editor.grab().save(QDir(keep).filePath("supplier-editor.png"));
+        setText(&editor, "edtName", "新供应商");
+    }
     MessageScript ms;
     editor.Button1Click();
     if (message.isEmpty()) {
