@@ -3,6 +3,7 @@
 #include "data/changelog.h"
 #include "data/tdmdata.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -15,6 +16,21 @@ QString whereClause(const Part &p) { return p.where.isEmpty() ? QString() : QStr
 } // namespace
 
 namespace DataClearing {
+
+// What a clerk calls the rows of a table.
+QString tableCaption(const char *table)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("ddDepotD"), QStringLiteral("订货明细")}, {QStringLiteral("ddDepotM"), QStringLiteral("订货单")},
+        {QStringLiteral("depotD"), QStringLiteral("单据明细")},   {QStringLiteral("depotM"), QStringLiteral("单据")},
+        {QStringLiteral("KPdepotD"), QStringLiteral("开票明细")}, {QStringLiteral("KPdepotM"), QStringLiteral("开票单")},
+        {QStringLiteral("cashPayD"), QStringLiteral("付款明细")}, {QStringLiteral("cashPayM"), QStringLiteral("付款单")},
+        {QStringLiteral("t_client"), QStringLiteral("供应商")},   {QStringLiteral("t_employee"), QStringLiteral("员工")},
+        {QStringLiteral("t_begDept"), QStringLiteral("期初库存")}, {QStringLiteral("t_goods"), QStringLiteral("货品")},
+        {QStringLiteral("t_treecode"), QStringLiteral("货品类型")}, {QStringLiteral("t_code"), QStringLiteral("选项")}};
+    const QString name = QLatin1String(table);
+    return captions.value(name, name);
+}
 
 const QList<Group> &groups()
 {
@@ -49,7 +65,7 @@ QStringList summary(TdmData &dm, const QList<int> &chosen)
             QSqlQuery q = dm.newQuery();
             // Table names are the program's own identifiers; values are bound.
             dm.exec(q, QStringLiteral("select count(*) from %1").arg(QLatin1String(p.table)) + whereClause(p), p.params);
-            counts << QStringLiteral("%1 %2 行").arg(QLatin1String(p.table)).arg(q.next() ? q.value(0).toLongLong() : 0);
+            counts << QStringLiteral("%1 %2 行").arg(tableCaption(p.table)).arg(q.next() ? q.value(0).toLongLong() : 0);
         }
         lines << group.caption + QStringLiteral("：") + counts.join(QStringLiteral("，"));
     }

@@ -17,6 +17,10 @@ struct Part {
     SqlParams params;
 };
 
+// What a clerk calls the rows of one of the program's tables ("depotD": "单据明细"); the name
+// itself for a table without a caption.
+QString tableCaption(const char *table);
+
 struct Group {
     QString caption;      // the check box
     bool document;        // under "采购单据" (else "基本资料")

@@ -1,5 +1,7 @@
 #include "restorelog.h"
 
+#include "dataclearing.h"
+
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/tdmdata.h"
@@ -17,7 +19,7 @@ void write(TdmData &dm, const QString &file)
     for (const char *table : {"ddDepotM", "depotM", "KPdepotM", "cashPayM", "t_client", "t_goods", "t_employee"}) {
         QSqlQuery q = dm.newQuery();
         dm.exec(q, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
-        counts << QStringLiteral("%1 %2 行").arg(QLatin1String(table)).arg(q.next() ? q.value(0).toLongLong() : 0);
+        counts << QStringLiteral("%1 %2 行").arg(DataClearing::tableCaption(table)).arg(q.next() ? q.value(0).toLongLong() : 0);
     }
     ChangeLogEntry entry(QString(), QStringLiteral("数据备份恢复"), QFileInfo(file).fileName(), ChangeLogEntry::Action::Restore);
     entry.setMemo(counts.join(QStringLiteral("，")));

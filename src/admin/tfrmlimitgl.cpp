@@ -222,6 +222,17 @@ void TFrmLimitGl::buildRolePages()
     resize(560, 480);
 }
 
+void TFrmLimitGl::fitLimitColumns()
+{
+    // Tall and wide enough for every right in three whole columns: no fourth column runs out
+    // of sight.
+    const QSize cell = clbPartLimit->gridSize();
+    const int rows = (clbPartLimit->count() + 2) / 3;
+    const int frame = 2 * clbPartLimit->frameWidth() + 4;
+    clbPartLimit->setMinimumSize(3 * cell.width() + frame, rows * cell.height() + frame);
+    resize(size().expandedTo(sizeHint()));
+}
+
 QString TFrmLimitGl::edit(Mode mode, QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved)
 {
     TFrmLimitGl e(mode, parent);
@@ -290,6 +301,7 @@ bool TFrmLimitGl::setUp(const QString &code, bool isEdit)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
+    fitLimitColumns();
     clearRole();
     if (isEdit) {
         RoleRecord r;

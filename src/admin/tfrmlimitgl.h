@@ -53,6 +53,8 @@ signals:
     void saved();
 
 private:
+    // Sizes the rights list to show every right in three whole columns.
+    void fitLimitColumns();
     void buildOperatorPage();
     void buildRolePages();
     void clearOperator();

@@ -141,7 +141,7 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TfrmCaigouGoodFx>(502, "采购分析", "时间段采购分析"),
         Commands::mdi<TfrmFkChangeTotalFx>(503, "采购分析", "应付帐款汇总分析"),
         Commands::mdi<TfrmFkChangeDetailFx>(504, "采购分析", "应付帐款明细分析"),
-        Commands::mdi<TfrmFkAgingFx>(505, "采购分析", "应付账款账龄分析"),
+        Commands::mdi<TfrmFkAgingFx>(505, "采购分析", "应付帐款帐龄分析"),
     };
     return rows;
 }

@@ -2,6 +2,8 @@
 
 #include "session.h"
 
+#include <QStringList>
+
 #include <initializer_list>
 
 namespace NumberFormats {
@@ -79,7 +81,17 @@ Kind kindForField(const QString &fieldName, int profile)
     default:
         break;
     }
+    if (k == Kind::None && profile >= 1 && profile <= 5 && isMoneyField(fieldName))
+        k = Kind::Amount;
     return k;
+}
+
+bool isMoneyField(const QString &fieldName)
+{
+    static const QStringList money{QStringLiteral("F_TotalPrice"), QStringLiteral("F_KPprice"), QStringLiteral("F_SKprice"),
+                                   QStringLiteral("F_Yishou"),     QStringLiteral("F_Yinshou"), QStringLiteral("F_BegPrice"),
+                                   QStringLiteral("F_cbprice"),    QStringLiteral("F_Sale")};
+    return money.contains(fieldName.trimmed(), Qt::CaseInsensitive);
 }
 
 QString sessionFormat(Kind kind)

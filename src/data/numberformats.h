@@ -18,9 +18,15 @@ QString moneyFormat(int decimals);
 // iTotalDec.
 void BuildNumberFormats();
 
-// The format a column of the given field name takes in a profile (1 to 5), Kind::None when
-// no test of the profile matches (the column keeps its format).
+// The format a column of the given field name takes in a profile (1 to 5): the profile's
+// tests first; where none matches, a money column (isMoneyField) takes the amount format;
+// Kind::None otherwise (the column keeps its format).
 Kind kindForField(const QString &fieldName, int profile);
+
+// Whether a field holds an amount of money, by its name (compared without case): document and
+// line totals, invoiced and paid amounts, settled and outstanding amounts, opening payables,
+// purchase amounts of the analyses.
+bool isMoneyField(const QString &fieldName);
 
 // The session's format text of a kind (empty for Kind::None).
 QString sessionFormat(Kind kind);

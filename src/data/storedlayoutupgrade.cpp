@@ -29,7 +29,22 @@ void exchangePartnerLayouts(TdmData &dm)
     dm.exec(kRename, {{QStringLiteral("to"), QStringLiteral("cltman")}, {QStringLiteral("from"), parked}});
 }
 
-const Step kSteps[] = {{"partner-layout-names", exchangePartnerLayouts}};
+// The goods name and order code of the document lines were too narrow to read: stored widths
+// still at the old designed ones (87 and 80 pixels) take the new ones; widths an operator
+// chose stay.
+void widenLineColumns(TdmData &dm)
+{
+    static const QString widen = QStringLiteral(
+        "update cfg_Grid set F_width = :wide where F_name = :layout and F_fieldname = :field and F_width = :narrow");
+    for (const char *layout : {"incaigoudept", "incaigouddgl", "outcaigoudept"}) {
+        dm.exec(widen, {{QStringLiteral("wide"), 160}, {QStringLiteral("layout"), QLatin1String(layout)},
+                        {QStringLiteral("field"), QStringLiteral("F_GoodName")}, {QStringLiteral("narrow"), 87}});
+        dm.exec(widen, {{QStringLiteral("wide"), 120}, {QStringLiteral("layout"), QLatin1String(layout)},
+                        {QStringLiteral("field"), QStringLiteral("F_JHcode")}, {QStringLiteral("narrow"), 80}});
+    }
+}
+
+const Step kSteps[] = {{"partner-layout-names", exchangePartnerLayouts}, {"wider-line-columns", widenLineColumns}};
 
 bool hasUpgradeTable(TdmData &dm)
 {

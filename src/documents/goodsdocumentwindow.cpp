@@ -72,10 +72,10 @@ QList<GridColumn> GoodsDocumentWindow::goodsLineColumns(bool withOrderCode)
         const char *field;
         const char *caption;
         int width;
-    } designed[] = {{"F_GoodCode", "编号", 72}, {"F_GoodName", "名称", 87}, {"F_Type", "类型", 109},
+    } designed[] = {{"F_GoodCode", "编号", 72}, {"F_GoodName", "名称", 160}, {"F_Type", "类型", 109},
                     {"F_Spec", "规格", 80},     {"F_Address", "产地", 80},   {"F_Unit", "单位", 35},
                     {"F_TMcode", "条码", 80},   {"F_Amount", "数量", 80},    {"F_Price", "单价", 80},
-                    {"F_Rate", "折扣", 60},     {"F_TotalPrice", "金额", 88}, {"F_JHcode", "计划单号", 80},
+                    {"F_Rate", "折扣", 60},     {"F_TotalPrice", "金额", 88}, {"F_JHcode", "计划单号", 120},
                     {"F_Mem", "备注", 102}};
     QList<GridColumn> cols;
     for (const auto &d : designed) {

@@ -37,6 +37,19 @@ void FloatingPickButton::watchModel()
     }
 }
 
+namespace {
+
+// How many sections at the right end are hidden.
+int hiddenAtEnd(const QHeaderView *head)
+{
+    int n = 0;
+    for (int v = head->count() - 1; v >= 0 && head->isSectionHidden(head->logicalIndex(v)); --v)
+        ++n;
+    return n;
+}
+
+} // namespace
+
 void FloatingPickButton::place()
 {
     watchModel();
@@ -61,7 +74,18 @@ void FloatingPickButton::place()
         return;
     }
     const int width = sizeHint().width();
-    const int x = qMax(0, qMin(port->width() * 2 / 3, port->width() - width));
+    // Beside the last column where the list leaves room, so that it covers no value; else two
+    // thirds across.
+    int x = qMax(0, qMin(port->width() * 2 / 3, port->width() - width));
+    if (auto *table = qobject_cast<QTableView *>(m_view)) {
+        const QHeaderView *head = table->horizontalHeader();
+        const int last = head->logicalIndex(head->count() - 1 - hiddenAtEnd(head));
+        if (last >= 0) {
+            const int free = table->columnViewportPosition(last) + table->columnWidth(last) + 2;
+            if (free + width <= port->width())
+                x = free;
+        }
+    }
     setGeometry(x, top, width, height);
     show();
     raise();

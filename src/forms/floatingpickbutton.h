@@ -4,8 +4,9 @@
 
 class QAbstractItemView;
 
-// The "选择(F2)" button that rides on the current row of a pick list, two thirds across the
-// visible width, so that the row can be taken with one click. It is placed again whenever the
+// The "选择(F2)" button that rides on the current row of a pick list, so that the row can be
+// taken with one click: beside the last column where the list leaves room (it then covers no
+// value), else two thirds across the visible width. It is placed again whenever the
 // list is laid out or resized, scrolled, reloaded or another row becomes current, and hidden
 // while the current row is out of sight.
 class FloatingPickButton : public QPushButton

@@ -114,6 +114,8 @@ void TfrmCltEdit::buildUi()
         f.field->setMinimumWidth(170);
         ++i;
     }
+    // Company names are long: the name column is wide enough to read one whole.
+    edtName->setMinimumWidth(280);
     // The flag takes the place after the last field.
     grid->addWidget(cbUseFlag, i / 2, (i % 2) * 2 + 1, Qt::AlignLeft);
     ++i;

@@ -122,6 +122,8 @@ void TFrmGoodEdit::buildUi()
     };
     addPair(tg, 0, 0, QStringLiteral("货品编码："), edtCode);
     addPair(tg, 0, 1, QStringLiteral("货品名称："), edtName);
+    // Goods names are long: the name column is wide enough to read one whole.
+    edtName->setMinimumWidth(280);
     addPair(tg, 1, 0, QStringLiteral("货品类型："), cbeType);
     addPair(tg, 1, 1, QStringLiteral("商品规格："), edtSpec);
     addPair(tg, 2, 0, QStringLiteral("计量单位："), cbbUnit);

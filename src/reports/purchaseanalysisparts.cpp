@@ -52,7 +52,7 @@ ReportChartSpec chart(ReportChartSpec::XAxis xAxis, const QString &xField, const
                       const QString &quantityTitle, const QString &quantityField)
 {
     ReportChartSpec c;
-    c.title = QStringLiteral("商品采购变化柱状图");
+    c.title = QStringLiteral("商品采购变化折线图");
     c.leftTitle = QStringLiteral("采购金额及采购数量");
     c.bottomTitle = QStringLiteral("采购日期");
     c.xAxis = xAxis;

@@ -9,10 +9,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLineSeries>
@@ -21,6 +23,7 @@
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QValueAxis>
@@ -34,6 +37,8 @@ namespace {
 
 const qint64 kDayMsecs = 24LL * 60 * 60 * 1000;
 const QSize kMinimumPicture(800, 500);
+// What a chart's width loses to the value axis, its title and the margins.
+constexpr int PlotMargin = 140;
 
 using TipHandler = std::function<void(int series, int point, bool state)>;
 
@@ -53,7 +58,39 @@ QStringList distinctLabels(const QStringList &labels)
     return out;
 }
 
-QAbstractAxis *makeXAxis(const ReportChartSpec &spec, const ReportChartData &data)
+// How the x labels of a plot stay readable: on a date axis as many ticks as labels fit side by
+// side; on a category axis every label while the names fit their room, otherwise every
+// step-th name, turned aslant.
+struct XLabels {
+    int dateTicks = 0;
+    int step = 1;
+    int angle = 0;
+};
+
+XLabels fitXLabels(const ReportChartSpec &spec, const ReportChartData &data, int plotWidth, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    XLabels fit;
+    const int points = std::max(1, int(data.pointCount()));
+    if (spec.xAxis == ReportChartSpec::XAxis::Dates) {
+        const int room = fm.horizontalAdvance(QDate(2000, 12, 28).toString(spec.dateFormat)) + 16;
+        fit.dateTicks = std::clamp(plotWidth / std::max(1, room) + 1, 2, std::clamp(points + 2, 3, 8));
+        return fit;
+    }
+    int widest = 0;
+    for (const QString &l : data.labels)
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    const double pitch = double(plotWidth) / points;
+    if (widest + 8 <= pitch)
+        return fit;
+    // Aslant, a name takes about (width + height) / sqrt(2) across; very long names are cut.
+    fit.angle = -45;
+    const double across = (std::min(widest, 12 * fm.height()) + fm.height()) * 0.75 + 16;
+    fit.step = std::max(1, int(std::ceil(across / std::max(1.0, pitch))) + 1);
+    return fit;
+}
+
+QAbstractAxis *makeXAxis(const ReportChartSpec &spec, const ReportChartData &data, const XLabels &fit)
 {
     if (spec.xAxis == ReportChartSpec::XAxis::Dates) {
         auto *axis = new QDateTimeAxis;
@@ -65,16 +102,29 @@ QAbstractAxis *makeXAxis(const ReportChartSpec &spec, const ReportChartData &dat
             hi = *std::max_element(data.dates.cbegin(), data.dates.cend());
         }
         axis->setRange(QDateTime::fromMSecsSinceEpoch(lo - kDayMsecs), QDateTime::fromMSecsSinceEpoch(hi + kDayMsecs));
-        axis->setTickCount(std::clamp(int(data.dates.size()) + 2, 3, 8));
+        axis->setTickCount(fit.dateTicks > 0 ? fit.dateTicks : std::clamp(int(data.dates.size()) + 2, 3, 8));
         return axis;
     }
-    auto *axis = new QBarCategoryAxis;
-    axis->append(distinctLabels(data.labels));
+    if (fit.step == 1 && fit.angle == 0) {
+        auto *axis = new QBarCategoryAxis;
+        axis->append(distinctLabels(data.labels));
+        return axis;
+    }
+    // Every step-th name at its point (bars and points stand at 0, 1, 2, ...).
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, std::max(0, int(data.pointCount()) - 1) + 0.5);
+    axis->setStartValue(-0.5);
+    const QStringList labels = distinctLabels(data.labels);
+    for (int p = 0; p < labels.size(); p += fit.step)
+        axis->append(labels.at(p), p);
+    axis->setLabelsAngle(fit.angle);
     return axis;
 }
 
-// Builds the chart of the data: axes, series, value marks; `tip` hears the hovered points.
-void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &data, const TipHandler &tip)
+// Builds the chart of the data for a chart of the given width: axes, series, value marks;
+// `tip` hears the hovered points.
+void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &data, int width, const TipHandler &tip)
 {
     chart->removeAllSeries();
     for (QAbstractAxis *a : chart->axes()) {
@@ -85,19 +135,6 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
     chart->legend()->setVisible(spec.legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    QAbstractAxis *x = makeXAxis(spec, data);
-    x->setTitleText(spec.bottomTitle);
-    chart->addAxis(x, Qt::AlignBottom);
-    QAbstractAxis *top = nullptr;
-    if (!spec.topTitle.isEmpty()) {
-        top = makeXAxis(spec, data);
-        // The top axis only carries its title: labels kept for the room the title needs, drawn
-        // in no colour.
-        top->setTitleText(spec.topTitle);
-        top->setLabelsBrush(QBrush(Qt::transparent));
-        top->setGridLineVisible(false);
-        chart->addAxis(top, Qt::AlignTop);
-    }
     auto *y = new QValueAxis;
     y->setTitleText(spec.leftTitle);
     double lo = 0, hi = 0;
@@ -113,6 +150,22 @@ void build(QChart *chart, const ReportChartSpec &spec, const ReportChartData &da
     y->applyNiceNumbers();
     y->setLabelFormat(y->max() - y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     chart->addAxis(y, Qt::AlignLeft);
+
+    // The plot is the chart less the value axis with its labels and title and the margins.
+    const XLabels fit = fitXLabels(spec, data, std::max(200, width - PlotMargin), y->labelsFont());
+    QAbstractAxis *x = makeXAxis(spec, data, fit);
+    x->setTitleText(spec.bottomTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    QAbstractAxis *top = nullptr;
+    if (!spec.topTitle.isEmpty()) {
+        top = makeXAxis(spec, data, fit);
+        // The top axis only carries its title: labels kept for the room the title needs, drawn
+        // in no colour.
+        top->setTitleText(spec.topTitle);
+        top->setLabelsBrush(QBrush(Qt::transparent));
+        top->setGridLineVisible(false);
+        chart->addAxis(top, Qt::AlignTop);
+    }
 
     const auto attach = [&](QAbstractSeries *s) {
         chart->addSeries(s);
@@ -196,8 +249,9 @@ QImage picture(const ReportChartSpec &spec, const ReportChartData &data, const Q
 {
     std::unique_ptr<QChartView> view(newView(nullptr));
     view->setAttribute(Qt::WA_DontShowOnScreen);
-    build(view->chart(), spec, data, {});
-    view->resize(size.expandedTo(kMinimumPicture));
+    const QSize shown = size.expandedTo(kMinimumPicture);
+    build(view->chart(), spec, data, shown.width(), {});
+    view->resize(shown);
     return view->grab().toImage();
 }
 
@@ -255,6 +309,8 @@ class ReportChart::Chart
 public:
     QChartView *view = nullptr;
     bool dirty = true;
+    int builtWidth = 0;     // the width the x labels were fitted to
+    QTimer refit;           // a resized chart fits its labels again once the resizing rests
 };
 
 ReportChart::ReportChart(const ReportChartSpec &spec, QWidget *parent)
@@ -274,10 +330,25 @@ ReportChart::ReportChart(const ReportChartSpec &spec, QWidget *parent)
     m_chart->view = newView(this);
     m_chart->view->setObjectName(QStringLiteral("ChartView"));
     lay->addWidget(m_chart->view, 1);
+    m_chart->refit.setSingleShot(true);
+    m_chart->refit.setInterval(150);
+    connect(&m_chart->refit, &QTimer::timeout, this, [this] {
+        m_chart->dirty = true;
+        if (isVisible())
+            ensureBuilt();
+    });
     clear();
 }
 
 ReportChart::~ReportChart() = default;
+
+void ReportChart::setSpec(const ReportChartSpec &spec)
+{
+    m_spec = spec;
+    m_chart->dirty = true;
+    if (isVisible())
+        ensureBuilt();
+}
 
 void ReportChart::showRows(const GridDataModel &rows) { showData(ReportChartData::fromRows(m_spec, rows)); }
 
@@ -298,10 +369,18 @@ void ReportChart::ensureBuilt() const
     // over the new ones.
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    build(chart, m_spec, m_data, [this](int s, int p, bool state) { showTip(s, p, state); });
+    m_chart->builtWidth = m_chart->view->width();
+    build(chart, m_spec, m_data, m_chart->builtWidth, [this](int s, int p, bool state) { showTip(s, p, state); });
     QChart *old = m_chart->view->chart();
     m_chart->view->setChart(chart); // the view owns the new chart and gives the old one up
     delete old;
+}
+
+void ReportChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_chart->dirty && std::abs(m_chart->view->width() - m_chart->builtWidth) > 40)
+        m_chart->refit.start();
 }
 
 void ReportChart::showEvent(QShowEvent *event)
@@ -345,6 +424,33 @@ QString ReportChart::axisTitle(Qt::Alignment side) const
     return QString();
 }
 
+QStringList ReportChart::xLabels() const
+{
+    ensureBuilt();
+    for (QAbstractAxis *a : m_chart->view->chart()->axes(Qt::Horizontal)) {
+        if (a->alignment() != Qt::AlignBottom)
+            continue;
+        QStringList labels;
+        if (auto *bars = qobject_cast<QBarCategoryAxis *>(a))
+            labels = bars->categories();
+        else if (auto *some = qobject_cast<QCategoryAxis *>(a))
+            labels = some->categoriesLabels();
+        for (QString &l : labels)
+            l.remove(QChar(0x200B));
+        return labels;
+    }
+    return {};
+}
+
+int ReportChart::xLabelAngle() const
+{
+    ensureBuilt();
+    for (QAbstractAxis *a : m_chart->view->chart()->axes(Qt::Horizontal))
+        if (a->alignment() == Qt::AlignBottom)
+            return a->labelsAngle();
+    return 0;
+}
+
 QString ReportChart::pointToolTip(int series, int point) const
 {
     if (series < 0 || series >= m_spec.series.size() || point < 0 || point >= m_data.pointCount())
@@ -370,7 +476,7 @@ void ReportChart::printTo(QPrinter *printer) const
     QPainter painter(printer);
     std::unique_ptr<QChartView> view(newView(nullptr));
     view->setAttribute(Qt::WA_DontShowOnScreen);
-    build(view->chart(), m_spec, m_data, {});
+    build(view->chart(), m_spec, m_data, source.width(), {});
     view->resize(source);
     view->grab(); // lays the chart out at its size
     view->render(&painter, QRectF(QPointF(0, 0), target), view->rect());

@@ -15,7 +15,9 @@ class QPrinter;
 // above it. showRows() redraws it from a result (an analysis window calls it after every
 // query); writePng() draws the same chart without a window (purchase-report --format png).
 // Value marks are written while a series has at most maxMarkedPoints points (more could not
-// be read).
+// be read). The x labels stay readable: a date axis has as many ticks as labels fit side by
+// side; names that do not fit their room are set aslant and, where needed, only every few
+// names written (tooltips name every point).
 class ReportChart : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     ~ReportChart() override;
 
     const ReportChartSpec &spec() const { return m_spec; }
+    // Another description (titles that follow the filter values); drawn with the next data.
+    void setSpec(const ReportChartSpec &spec);
 
     // Draws the rows of a result (an empty result leaves an empty chart).
     void showRows(const GridDataModel &rows);
@@ -39,6 +43,10 @@ public:
     int pointCount(int series) const;
     double pointValue(int series, int point) const;
     QString axisTitle(Qt::Alignment side) const;
+    // The names written under the x axis (a category axis; every few when they do not all fit)
+    // and the angle they are set at.
+    QStringList xLabels() const;
+    int xLabelAngle() const;
     QString pointToolTip(int series, int point) const;
 
     // "打印图表": a print preview of the chart scaled to the page.
@@ -56,6 +64,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class Chart;

@@ -18,6 +18,11 @@ const FilterSpec *ReportDescriptor::filter(const QString &name) const
     return nullptr;
 }
 
+ReportChartSpec ReportDescriptor::chartSpec(const FilterValues &values) const
+{
+    return chartFor ? chartFor(values) : *chart;
+}
+
 QString ReportDescriptor::templateFor(const QString &noPriceSuffix) const
 {
     return priceFreeTemplate ? templateName + noPriceSuffix : templateName;

@@ -89,11 +89,19 @@ struct ReportDescriptor {
     std::function<std::optional<DocumentLink>(const GridDataModel &, int sourceRow)> document;
     // The chart of the result (the analyses); empty: the report has none.
     std::shared_ptr<const ReportChartSpec> chart;
+    // The chart for the filter values, where its titles follow them (the aging buckets);
+    // empty function: `chart` as it is.
+    std::function<ReportChartSpec(const FilterValues &)> chartFor;
+    // The report's own print variables for the filter values (beyond memoDate, memoCaption and
+    // the shared ones); nothing for a name it does not answer.
+    std::function<std::optional<QVariant>(const QString &name, const FilterValues &)> printValue;
     // Rows that stand for a master-data record rather than a document: opens it (false when
     // nothing opened). Tried when `document` gives nothing.
     std::function<bool(const GridDataModel &, int sourceRow, QWidget *from)> openRecord;
 
     const FilterSpec *filter(const QString &name) const;
+    // The chart a run with these filter values draws (the report must have a chart).
+    ReportChartSpec chartSpec(const FilterValues &values) const;
     // The template name for the current operator (with sNoPrice where the window appends it).
     QString templateFor(const QString &noPriceSuffix) const;
 };

@@ -15,6 +15,7 @@
 #include "widgets/gridexport.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/textexportwriter.h"
+#include "widgets/titlerows.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -115,7 +116,7 @@ bool writeCsv(const ExportTable &table, const QString &output, QString *error)
         block.clear();
         return ok;
     };
-    if (!add([&table](int c) { return table.title(c); }))
+    if (!add([&table](int c) { return TitleRows::flat(table.title(c)); }))
         return failed();
     for (int r = 0, rows = table.rowCount(); r < rows; ++r)
         if (!add([&table, r](int c) { return table.text(r, c); }))
@@ -273,6 +274,9 @@ bool run(TdmData &dm, const Request &request, QString *error)
                 return PeriodCaption(from, from.isValid(), to, to.isValid());
             if (name == QLatin1String("sCurKHname"))
                 return Session::instance().sCorpName;
+            if (report.printValue)
+                if (std::optional<QVariant> v = report.printValue(name, request.values))
+                    return v;
             return ReportService::defaultValueHandler()(name);
         };
         return writeThroughFile(request.output, QStringLiteral("pdf"), error,
@@ -281,8 +285,8 @@ bool run(TdmData &dm, const Request &request, QString *error)
                                 });
     }
     case Format::Png:
-        return writeThroughFile(request.output, QStringLiteral("png"), error, [&report, &model](const QString &file, QString *e) {
-            return ReportChart::writePng(*report.chart, model, file, QSize(1000, 600), e);
+        return writeThroughFile(request.output, QStringLiteral("png"), error, [&report, &request, &model](const QString &file, QString *e) {
+            return ReportChart::writePng(report.chartSpec(request.values), model, file, QSize(1000, 600), e);
         });
     }
     return false;

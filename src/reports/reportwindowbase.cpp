@@ -719,6 +719,9 @@ ReportJob ReportWindowBase::listJob() const
                          if (name == QLatin1String("memoCaption"))
                              if (const std::optional<QString> c = memoCaption())
                                  return *c;
+                         if (m_report.printValue)
+                             if (std::optional<QVariant> v = m_report.printValue(name, filterValues()))
+                                 return v;
                          return ReportService::defaultValueHandler()(name);
                      });
 }

@@ -62,7 +62,8 @@ ReportDescriptor make()
         std::make_shared<ReportChartSpec>(chart(ReportChartSpec::XAxis::Categories, QStringLiteral("F_GoodName"),
                                                 {QStringLiteral("金额"), QStringLiteral("F_TotalPrice"), QColor(Qt::blue)},
                                                 QStringLiteral("数量"), QStringLiteral("F_Amount")));
-    picture->topTitle = QStringLiteral("商品采购变化柱状图");
+    // One point per goods: the x axis names the goods; the title is the chart's own.
+    picture->bottomTitle = QStringLiteral("货品名称");
     d.chart = picture;
     return d;
 }

@@ -130,6 +130,22 @@ SqlStatement agingSelect(const ReportInput &in, const std::array<int, 3> &days)
     return s;
 }
 
+// A bar per bucket and supplier, the legend naming the buckets of the limits.
+ReportChartSpec chartSpec(const std::array<int, 3> &days)
+{
+    ReportChartSpec c;
+    c.title = QStringLiteral("应付帐款帐龄分布");
+    c.leftTitle = QStringLiteral("金额");
+    c.bottomTitle = QStringLiteral("采购供应商");
+    c.xAxis = ReportChartSpec::XAxis::Categories;
+    c.xField = QStringLiteral("F_Unit");
+    const auto titles = bucketTitles(days);
+    const std::array<QColor, 4> colours{QColor(Qt::darkGreen), QColor(Qt::blue), QColor(255, 140, 0), QColor(Qt::red)};
+    for (size_t i = 0; i < kBucketFields.size(); ++i)
+        c.series << ReportChartSeries{titles[i], kBucketFields[i], colours[i], ReportChartSeries::Kind::Bar};
+    return c;
+}
+
 ReportQuery buildQuery(const ReportInput &in)
 {
     ReportQuery q;
@@ -137,7 +153,7 @@ ReportQuery buildQuery(const ReportInput &in)
     if (!days) {
         // Nothing is read with limits that make no buckets: the run stops with the reason.
         q.steps << ReportStep::call(
-            [](TdmData &) { throw DbError(QStringLiteral("账龄天数须为递增的非负整数")); }, QStringLiteral("账龄"));
+            [](TdmData &) { throw DbError(QStringLiteral("帐龄天数须为递增的非负整数")); }, QStringLiteral("帐龄"));
         return q;
     }
     q.select = agingSelect(in, *days);
@@ -151,16 +167,16 @@ ReportDescriptor make()
 {
     ReportDescriptor d;
     d.className = QStringLiteral("TfrmFkAgingFx");
-    d.caption = QStringLiteral("应付账款账龄分析");
+    d.caption = QStringLiteral("应付帐款帐龄分析");
     d.command = 505;
     d.layoutName = QStringLiteral("FKagingFx");
     d.numberProfile = 5;
     d.templateName = QStringLiteral("frFKagingFx");
-    d.exportName = QStringLiteral("应付账款账龄分析");
+    d.exportName = QStringLiteral("应付帐款帐龄分析");
     d.filters = {FilterSpec::valueOnly(QStringLiteral("dtpToDate"), QStringLiteral("截止日期："), FilterSpec::Kind::Date),
                  FilterSpec::valueOnly(QStringLiteral("cbeClient"), QStringLiteral("供 应 商："), FilterSpec::Kind::Pick,
                                        FilterSpec::Picker::Supplier),
-                 FilterSpec::valueOnly(kLimitNames[0], QStringLiteral("账龄一段至(天)："), FilterSpec::Kind::Text),
+                 FilterSpec::valueOnly(kLimitNames[0], QStringLiteral("帐龄一段至(天)："), FilterSpec::Kind::Text),
                  FilterSpec::valueOnly(kLimitNames[1], QStringLiteral("二段至(天)："), FilterSpec::Kind::Text),
                  FilterSpec::valueOnly(kLimitNames[2], QStringLiteral("三段至(天)："), FilterSpec::Kind::Text)};
     GridColumn supplier(QStringLiteral("F_Unit"), QStringLiteral("采购供应商"), 180);
@@ -186,15 +202,16 @@ ReportDescriptor make()
     };
     d.query = buildQuery;
 
-    auto picture = std::make_shared<ReportChartSpec>();
-    picture->title = QStringLiteral("应付账款账龄分布");
-    picture->leftTitle = QStringLiteral("金额");
-    picture->xAxis = ReportChartSpec::XAxis::Categories;
-    picture->xField = QStringLiteral("F_Unit");
-    const std::array<QColor, 4> colours{QColor(Qt::darkGreen), QColor(Qt::blue), QColor(255, 140, 0), QColor(Qt::red)};
-    for (size_t i = 0; i < kBucketFields.size(); ++i)
-        picture->series << ReportChartSeries{titles[i], kBucketFields[i], colours[i], ReportChartSeries::Kind::Bar};
-    d.chart = picture;
+    d.chart = std::make_shared<ReportChartSpec>(chartSpec(kDefaultLimits));
+    // The legend and the printed headings name the buckets of the run's limits.
+    d.chartFor = [](const FilterValues &v) { return chartSpec(limits(v).value_or(kDefaultLimits)); };
+    d.printValue = [](const QString &name, const FilterValues &v) -> std::optional<QVariant> {
+        const auto titles = bucketTitles(limits(v).value_or(kDefaultLimits));
+        for (size_t i = 0; i < titles.size(); ++i)
+            if (name == QStringLiteral("memoDays%1").arg(i + 1))
+                return titles[i];
+        return std::nullopt;
+    };
     return d;
 }
 
@@ -210,6 +227,7 @@ TfrmFkAgingFx::TfrmFkAgingFx(QWidget *parent)
             edit->setValidator(new QIntValidator(0, 99999, edit));
     connect(this, &ReportWindowBase::resultLoaded, this, [this] {
         descriptor().adjustGrid(*grid(), filterValues());
+        m_chart->setSpec(descriptor().chartSpec(filterValues()));
         m_chart->showRows(*model());
     });
 }

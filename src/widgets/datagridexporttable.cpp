@@ -22,17 +22,12 @@ QString DataGridExportTable::title(int column) const
 
 QString DataGridExportTable::text(int row, int column) const
 {
-    return m_grid.viewModel()->cellText(row, m_columns.at(column));
+    return m_grid.viewModel()->shownText(row, m_columns.at(column));
 }
 
 QVariant DataGridExportTable::value(int row, int column) const
 {
-    const GridViewModel *vm = m_grid.viewModel();
-    const int sc = vm->sourceColumn(m_columns.at(column));
-    const int sr = vm->sourceRow(row);
-    if (!vm->source() || sc < 0 || sr < 0)
-        return QVariant();
-    return vm->source()->value(sr, sc);
+    return m_grid.viewModel()->shownValue(row, m_columns.at(column));
 }
 
 QString DataGridExportTable::format(int column) const

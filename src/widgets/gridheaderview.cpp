@@ -1,6 +1,7 @@
 #include "gridheaderview.h"
 
 #include "gridviewmodel.h"
+#include "titlerows.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -16,7 +17,12 @@ GridHeaderView::GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, pa
     setDefaultAlignment(Qt::AlignCenter);
     setMinimumSectionSize(8);
     connect(this, &QHeaderView::sectionCountChanged, this, &GridHeaderView::forgetSizeHint);
-    connect(this, &QHeaderView::sectionResized, this, &GridHeaderView::forgetSizeHint);
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        forgetSizeHint();
+        // An upper title cell is centred over all the columns it spans.
+        if (twoRows())
+            viewport()->update();
+    });
     connect(this, &QHeaderView::sectionMoved, this, &GridHeaderView::forgetSizeHint);
 }
 
@@ -67,8 +73,54 @@ void GridHeaderView::setTitleColor(const QColor &c)
 QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
 {
     QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
-    s.setHeight(std::max(s.height(), fontMetrics().height() + 8));
+    s.setHeight(twoRows() ? 2 * (fontMetrics().height() + 6) : std::max(s.height(), fontMetrics().height() + 8));
     return s;
+}
+
+QString GridHeaderView::caption(int logicalIndex) const
+{
+    const auto *vm = qobject_cast<const GridViewModel *>(model());
+    if (vm && logicalIndex >= 0 && logicalIndex < vm->columns().size())
+        return vm->columns().at(logicalIndex).caption;
+    return model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+}
+
+bool GridHeaderView::twoRows() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (!isSectionHidden(i) && TitleRows::hasLevels(caption(i)))
+            return true;
+    return false;
+}
+
+QPair<int, int> GridHeaderView::upperSpan(int section) const
+{
+    const QString own = caption(section);
+    int first = visualIndex(section);
+    int last = first;
+    // Hidden sections between two sharing ones are skipped.
+    const auto widen = [&](int from, int step, int *edge) {
+        for (int v = from; v >= 0 && v < count(); v += step) {
+            const int l = logicalIndex(v);
+            if (isSectionHidden(l))
+                continue;
+            if (!TitleRows::sameUpper(own, caption(l)))
+                break;
+            *edge = v;
+        }
+    };
+    widen(first - 1, -1, &first);
+    widen(last + 1, 1, &last);
+    const int left = sectionViewportPosition(logicalIndex(first));
+    const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+    return {left, right};
+}
+
+void GridHeaderView::paintText(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align) const
+{
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(rect, int(align | Qt::AlignVCenter),
+                      fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, rect.width())));
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -77,30 +129,45 @@ void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logi
         return;
     const auto *vm = qobject_cast<const GridViewModel *>(model());
     painter->save();
-    painter->fillRect(rect, m_color.isValid() ? m_color : palette().color(QPalette::Button));
-    painter->setPen(palette().color(QPalette::Mid));
+    const QColor fill = m_color.isValid() ? m_color : palette().color(QPalette::Button);
+    const QColor line = palette().color(QPalette::Mid);
+    painter->fillRect(rect, fill);
+    painter->setPen(line);
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 
-    QString caption;
+    const QString title = caption(logicalIndex);
     Qt::Alignment align = Qt::AlignCenter;
     GridColumn::SortMarker marker = GridColumn::SortMarker::None;
     if (vm && logicalIndex < vm->columns().size()) {
         const GridColumn &c = vm->columns().at(logicalIndex);
-        caption = c.caption;
         align = c.titleAlignment;
         marker = c.sortMarker;
-    } else if (model()) {
-        caption = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+    }
+    QRect own = rect;
+    QString text = title;
+    if (TitleRows::hasLevels(title)) {
+        // The upper cell over every neighbour that shares it: each section paints its own
+        // slice of it, so the text stays whole whichever sections are repainted.
+        const int upperHeight = rect.height() / 2;
+        const QPair<int, int> span = upperSpan(logicalIndex);
+        const QRect upper(span.first, rect.top(), span.second - span.first, upperHeight);
+        painter->save();
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), upperHeight));
+        painter->fillRect(upper, fill);
+        painter->setPen(line);
+        painter->drawLine(upper.bottomLeft(), upper.bottomRight());
+        painter->drawLine(upper.topRight(), upper.bottomRight());
+        paintText(painter, upper.adjusted(3, 1, -3, -1), TitleRows::upperPart(title), Qt::AlignHCenter);
+        painter->restore();
+        own.setTop(rect.top() + upperHeight);
+        text = TitleRows::lowerPart(title);
     }
     const int markerWidth = marker == GridColumn::SortMarker::None ? 0 : 12;
-    QRect textRect = rect.adjusted(3, 1, -3 - markerWidth, -1);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(textRect, int(align | Qt::AlignVCenter),
-                      fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, textRect.width())));
+    paintText(painter, own.adjusted(3, 1, -3 - markerWidth, -1), text, align & Qt::AlignHorizontal_Mask);
     if (markerWidth > 0) {
         const int cx = rect.right() - 3 - markerWidth / 2;
-        const int cy = rect.center().y();
+        const int cy = own.center().y();
         QPainterPath tri;
         if (marker == GridColumn::SortMarker::Up) {
             tri.moveTo(cx - 4, cy + 2);

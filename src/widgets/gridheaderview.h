@@ -4,7 +4,8 @@
 #include <QHeaderView>
 
 // The title row of a DataGrid: captions with the columns' title alignment and every column's
-// own sort marker (several columns may carry one).
+// own sort marker (several columns may carry one). Captions with "|" make two title rows:
+// the upper part spans the neighbouring columns that share it (TitleRows).
 class GridHeaderView : public QHeaderView
 {
     Q_OBJECT
@@ -27,6 +28,12 @@ protected:
 
 private:
     void forgetSizeHint() { m_sizeHint = QSize(); }
+    QString caption(int logicalIndex) const;
+    // Whether a shown caption has two levels (the header then has two rows).
+    bool twoRows() const;
+    // The viewport span of the upper cell a two-level section shares with its neighbours.
+    QPair<int, int> upperSpan(int section) const;
+    void paintText(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment align) const;
 
     QColor m_color;
     mutable QSize m_sizeHint;

@@ -1,8 +1,8 @@
 #include "gridprinter.h"
 
 #include "datagrid.h"
-#include "griditemdelegate.h"
 #include "gridviewmodel.h"
+#include "titlerows.h"
 #include "platform/busyjob.h"
 #include "platform/dialogscript.h"
 #include "platform/pdftextmapfix.h"
@@ -57,13 +57,15 @@ GridPrinter::GridPrinter(const DataGrid &grid, const Options &options) : m_grid(
 
 QString GridPrinter::cellText(int row, int column) const
 {
-    const GridViewModel *vm = m_grid.viewModel();
-    if (vm->columns().at(column).showsCheckMark()) {
-        const std::optional<bool> on = GridItemDelegate::flagValue(vm->data(vm->index(row, column), Qt::EditRole));
-        if (on)
-            return *on ? QStringLiteral("√") : QString();
-    }
-    return vm->cellText(row, column);
+    return m_grid.viewModel()->shownText(row, column);
+}
+
+TitleRows GridPrinter::titleRows() const
+{
+    QStringList captions;
+    for (int c : m_columns)
+        captions << m_grid.columns().at(c).caption;
+    return TitleRows(captions);
 }
 
 Qt::Alignment GridPrinter::cellAlignment(int column) const
@@ -145,7 +147,8 @@ void GridPrinter::layout(const QSizeF &page, QPainter &painter)
     while (first || row < rows || !footerDone) {
         Page p{row, row, first, false};
         // The grid block of this page, in grid units.
-        const double avail = (page.height() - 2 * bandHeight - (first ? titleBlock : 0)) / m_scale - m_titleRowHeight;
+        const double avail =
+        (page.height() - 2 * bandHeight - (first ? titleBlock : 0)) / m_scale - titleRows().rowCount() * m_titleRowHeight;
         double used = 0;
         while (row < rows && (used + heightOf(row) <= avail || p.endRow == p.firstRow)) {
             used += heightOf(row);
@@ -206,16 +209,21 @@ void GridPrinter::drawPage(QPainter &painter, const QSizeF &page, const Page &p)
 
     double gy = 0;
     painter.setFont(m_headFont);
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const QRectF r(m_x.at(i), gy, m_w.at(i), m_titleRowHeight);
+    const TitleRows titles = titleRows();
+    for (const TitleRows::Cell &cell : titles.cells()) {
+        double w = 0;
+        for (int i = cell.column; i < cell.column + cell.columnSpan; ++i)
+            w += m_w.at(i);
+        const QRectF r(m_x.at(cell.column), gy + cell.row * m_titleRowHeight, w, cell.rowSpan * m_titleRowHeight);
         painter.fillRect(r, titleColor);
         painter.setPen(gridPen);
         painter.drawRect(r);
         painter.setPen(Qt::black);
-        const GridColumn &c = m_grid.columns().at(m_columns.at(i));
-        drawCell(painter, r, c.caption, c.titleAlignment & Qt::AlignHorizontal_Mask, false);
+        const GridColumn &c = m_grid.columns().at(m_columns.at(cell.column));
+        const Qt::Alignment align = cell.columnSpan > 1 ? Qt::AlignHCenter : c.titleAlignment & Qt::AlignHorizontal_Mask;
+        drawCell(painter, r, cell.text, align, false);
     }
-    gy += m_titleRowHeight;
+    gy += titles.rowCount() * m_titleRowHeight;
     painter.setFont(m_cellFont);
     for (int row = p.firstRow; row < p.endRow; ++row) {
         const double h = m_options.fitMode == 0 ? m_rowHeights.at(row) : m_lineHeight;

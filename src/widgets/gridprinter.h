@@ -12,6 +12,7 @@ class DataGrid;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
+class TitleRows;
 
 // Prints a grid as shown: a title (an empty line, the title, an empty line) on the first page,
 // the column titles on every page, the rows with their colours, the footer row after the last
@@ -54,6 +55,8 @@ private:
     // A cell as printed: the text shown, or a check mark for yes in a yes/no column.
     QString cellText(int row, int column) const;
     Qt::Alignment cellAlignment(int column) const;
+    // The column titles in one or two rows.
+    TitleRows titleRows() const;
     double rowHeight(QPainter &painter, int row) const;
     void drawPage(QPainter &painter, const QSizeF &page, const Page &p) const;
     void drawCell(QPainter &painter, const QRectF &r, const QString &text, Qt::Alignment align, bool wrap) const;

@@ -1,7 +1,11 @@
 #include "gridviewmodel.h"
 
 #include "data/displayformat.h"
+#include "data/sqlparams.h"
 #include "griddatamodel.h"
+#include "griditemdelegate.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -301,6 +305,51 @@ QString GridViewModel::cellText(int row, int column) const
         if (const std::optional<QString> text = c.valueText(v, c.displayFormat))
             return *text;
     return DisplayFormat::formatValue(v, c.displayFormat);
+}
+
+namespace {
+
+// A date as SQLite stores it: yyyy-mm-dd, with a time after a blank or a "T".
+bool isIsoDateText(const QString &text)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    return text.size() >= 10 && text.at(4) == QLatin1Char('-') && iso.match(text).hasMatch();
+}
+
+} // namespace
+
+QString GridViewModel::shownText(int row, int column) const
+{
+    if (column >= 0 && column < m_columns.size() && m_columns.at(column).showsCheckMark()) {
+        const std::optional<bool> on = GridItemDelegate::flagValue(data(index(row, column), Qt::EditRole));
+        if (on)
+            return *on ? QStringLiteral("√") : QString();
+    }
+    return cellText(row, column);
+}
+
+QVariant GridViewModel::shownValue(int row, int column) const
+{
+    const int sc = sourceColumn(column);
+    const int sr = sourceRow(row);
+    if (!m_source || sc < 0 || sr < 0)
+        return QVariant();
+    const GridColumn &c = m_columns.at(column);
+    const QVariant v = m_source->value(sr, sc);
+    std::optional<QString> coded;
+    if (c.showsCheckMark() && GridItemDelegate::flagValue(v))
+        coded = shownText(row, column);
+    else if (c.valueText)
+        coded = c.valueText(v, c.displayFormat);
+    if (coded)
+        return coded->isEmpty() ? QVariant() : QVariant(*coded);
+    if (v.typeId() == QMetaType::QString && isIsoDateText(v.toString())) {
+        const QDateTime dt = Sql::toDateTime(v);
+        if (dt.isValid())
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+    }
+    return v;
 }
 
 QString GridViewModel::footerText(int column) const

@@ -56,6 +56,13 @@ public:
 
     // The cell text as shown (display format applied).
     QString cellText(int row, int column) const;
+    // The cell as printed and exported: a yes/no column's mark ("√" for yes, nothing for no),
+    // otherwise the text shown.
+    QString shownText(int row, int column) const;
+    // The value behind what a cell shows, as an export keeps it: the text of a coded column
+    // (a caption rule or a yes/no mark; null when the cell shows nothing), a date for a date
+    // stored as ISO text, otherwise the stored value (numbers stay numbers).
+    QVariant shownValue(int row, int column) const;
     // Effective horizontal alignment of a column's cells.
     Qt::Alignment cellAlignment(int column) const;
     Qt::Alignment footerAlignment(int column) const;

@@ -1,9 +1,12 @@
 #include "textexportwriter.h"
 
 #include "exporttable.h"
+#include "titlerows.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
 
 namespace {
 
@@ -76,6 +79,14 @@ QString rtfEscape(const QString &s)
     return out;
 }
 
+QStringList columnTitles(const ExportTable &t)
+{
+    QStringList titles;
+    for (int c = 0; c < t.columnCount(); ++c)
+        titles << t.title(c);
+    return titles;
+}
+
 const char *htmlAlign(Qt::Alignment a)
 {
     if (a & Qt::AlignHCenter)
@@ -101,7 +112,7 @@ void writeDelimited(const ExportTable &t, Output &out, QChar sep, bool csv)
     auto field = [csv](const QString &s) { return csv ? TextExportWriter::csvField(s) : plainField(s); };
     QStringList line;
     for (int c = 0; c < cols; ++c)
-        line << field(t.title(c));
+        line << field(TitleRows::flat(t.title(c)));
     out.add(line.join(sep) + Eol);
     for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r) {
         line.clear();
@@ -117,8 +128,24 @@ void writeHtml(const ExportTable &t, Output &out, const QString &title)
     out.add(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>%1</title>\r\n"
                            "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<thead>\r\n<tr>")
                 .arg(htmlEscape(title)));
-    for (int c = 0; c < cols; ++c)
-        out.add(QStringLiteral("<th width=\"%1\">%2</th>").arg(t.width(c)).arg(htmlEscape(t.title(c))));
+    const TitleRows titles(columnTitles(t));
+    for (int row = 0; row < titles.rowCount(); ++row) {
+        if (row > 0)
+            out.add(QStringLiteral("</tr>\r\n<tr>"));
+        for (const TitleRows::Cell &cell : titles.cells()) {
+            if (cell.row != row)
+                continue;
+            QString spans;
+            if (cell.columnSpan > 1)
+                spans += QStringLiteral(" colspan=\"%1\"").arg(cell.columnSpan);
+            if (cell.rowSpan > 1)
+                spans += QStringLiteral(" rowspan=\"%1\"").arg(cell.rowSpan);
+            int width = 0;
+            for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                width += t.width(c);
+            out.add(QStringLiteral("<th width=\"%1\"%2>%3</th>").arg(width).arg(spans, htmlEscape(cell.text)));
+        }
+    }
     out.add(QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n"));
     for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r) {
         out.add(QStringLiteral("<tr>"));
@@ -139,26 +166,46 @@ void writeRtf(const ExportTable &t, Output &out)
 {
     const int cols = t.columnCount();
     out.add(QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\uc1\\f0\\fs18\r\n"));
-    QString rowHead = QStringLiteral("\\trowd\\trgaph60\\trleft0");
-    int right = 0;
-    for (int c = 0; c < cols; ++c) {
-        right += std::max(1, t.width(c)) * 15; // pixels to twips
-        rowHead += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                                  "\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
-                       .arg(right);
-    }
-    rowHead += QStringLiteral("\r\n");
-    auto row = [&](auto cellText, bool bold) {
-        out.add(rowHead);
+    // The row definition; merge(c) marks a title cell that continues a merged one.
+    const auto rowHead = [&](const std::function<QString(int)> &merge) {
+        QString head = QStringLiteral("\\trowd\\trgaph60\\trleft0");
+        int right = 0;
+        for (int c = 0; c < cols; ++c) {
+            right += std::max(1, t.width(c)) * 15; // pixels to twips
+            head += merge(c)
+                    + QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                                     "\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
+                          .arg(right);
+        }
+        return head + QStringLiteral("\r\n");
+    };
+    const QString plainHead = rowHead([](int) { return QString(); });
+    auto row = [&](const QString &head, auto cellText, bool bold) {
+        out.add(head);
         for (int c = 0; c < cols; ++c)
             out.add(QStringLiteral("\\pard\\intbl%1 %2%3%4\\cell\r\n")
                         .arg(QLatin1String(bold ? "\\qc" : rtfAlign(t.alignment(c))), QLatin1String(bold ? "{\\b " : "{"),
                              rtfEscape(cellText(c)), QStringLiteral("}")));
         out.add(QStringLiteral("\\row\r\n"));
     };
-    row([&](int c) { return t.title(c); }, true);
+    // Two title rows: an upper cell merged across the columns that share it, a one-level
+    // title merged down over both rows.
+    const TitleRows titles(columnTitles(t));
+    for (int r = 0; r < titles.rowCount(); ++r) {
+        QStringList merge(cols);
+        for (const TitleRows::Cell &cell : titles.cells()) {
+            if (cell.rowSpan > 1)
+                merge[cell.column] = r == 0 ? QStringLiteral("\\clvmgf") : QStringLiteral("\\clvmrg");
+            else if (cell.row == r && cell.columnSpan > 1)
+                for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                    merge[c] = c == cell.column ? QStringLiteral("\\clmgf") : QStringLiteral("\\clmrg");
+        }
+        const QStringList texts = titles.rowTexts(r);
+        row(titles.rowCount() > 1 ? rowHead([&merge](int c) { return merge.at(c); }) : plainHead,
+            [&texts](int c) { return texts.at(c); }, true);
+    }
     for (int r = 0; r < t.rowCount() && out.ok() && !t.cancelled(); ++r)
-        row([&](int c) { return t.text(r, c); }, false);
+        row(plainHead, [&](int c) { return t.text(r, c); }, false);
     out.add(QStringLiteral("\\pard\r\n}\r\n"));
 }
 

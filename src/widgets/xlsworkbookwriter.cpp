@@ -3,6 +3,7 @@
 #include "compoundfilewriter.h"
 #include "exporttable.h"
 #include "spreadsheetcell.h"
+#include "titlerows.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -262,7 +263,15 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
 {
     const int columns = std::min(table.columnCount(), MaxColumns);
     const int rows = table.rowCount();
-    const int perSheet = MaxRowsPerSheet - 1;
+    QStringList titleTexts;
+    for (int c = 0; c < columns; ++c)
+        titleTexts << table.title(c);
+    const TitleRows titles(titleTexts);
+    const int head = titles.rowCount();
+    QList<QStringList> headTexts;
+    for (int r = 0; r < head; ++r)
+        headTexts << titles.rowTexts(r);
+    const int perSheet = MaxRowsPerSheet - head;
     const int sheetCount = std::max(1, (rows + perSheet - 1) / perSheet);
 
     StringTable sst;
@@ -293,7 +302,7 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
             Biff::u16(ci, 0);
             sheet.record(0x007D, ci);
         }
-        const int sheetRows = last - first + 1;
+        const int sheetRows = last - first + head;
         QByteArray dim;
         Biff::u32(dim, 0);
         Biff::u32(dim, quint32(sheetRows));
@@ -323,15 +332,16 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
                     QByteArray b;
                     Biff::u16(b, quint16(r));
                     Biff::u16(b, quint16(c));
-                    if (r == 0) {
-                        if (table.title(c).isEmpty())
+                    if (r < head) {
+                        const QString &text = headTexts.at(r).at(c);
+                        if (text.isEmpty())
                             continue;
                         Biff::u16(b, 16);
-                        Biff::u32(b, quint32(sst.add(table.title(c))));
+                        Biff::u32(b, quint32(sst.add(text)));
                         sheet.record(0x00FD, b);
                         continue;
                     }
-                    const SpreadsheetCell cell = SpreadsheetCell::from(table, first + r - 1, c, false);
+                    const SpreadsheetCell cell = SpreadsheetCell::from(table, first + r - head, c, false);
                     // An empty text is written as no cell: readers of the format choke on
                     // a shared string of no characters.
                     if (cell.kind == SpreadsheetCell::Kind::Empty
@@ -358,6 +368,24 @@ bool XlsWorkbookWriter::write(const ExportTable &table, const QString &fileName,
         Biff::u16(win, 0);
         Biff::u32(win, 0);
         sheet.record(0x023E, win);
+        // The merged title cells (MERGEDCELLS, at most 1027 ranges a record).
+        QList<TitleRows::Cell> merged;
+        for (const TitleRows::Cell &cell : titles.cells())
+            if (cell.columnSpan > 1 || cell.rowSpan > 1)
+                merged << cell;
+        for (int m = 0; m < merged.size(); m += 1027) {
+            const int n = std::min(int(merged.size()) - m, 1027);
+            QByteArray mc;
+            Biff::u16(mc, quint16(n));
+            for (int i = m; i < m + n; ++i) {
+                const TitleRows::Cell &cell = merged.at(i);
+                Biff::u16(mc, quint16(cell.row));
+                Biff::u16(mc, quint16(cell.row + cell.rowSpan - 1));
+                Biff::u16(mc, quint16(cell.column));
+                Biff::u16(mc, quint16(cell.column + cell.columnSpan - 1));
+            }
+            sheet.record(0x00E5, mc);
+        }
         sheet.record(0x000A, {});
         sheets << sheet.data;
     }

@@ -2,6 +2,7 @@
 
 #include "exporttable.h"
 #include "spreadsheetcell.h"
+#include "titlerows.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,11 @@ bool XlsxWorkbookWriter::write(const ExportTable &table, const QString &fileName
 {
     const int columns = std::min(table.columnCount(), int(LXW_COL_MAX));
     const int rows = table.rowCount();
-    const int perSheet = MaxRowsPerSheet - 1;
+    QStringList titleTexts;
+    for (int c = 0; c < columns; ++c)
+        titleTexts << table.title(c);
+    const TitleRows titles(titleTexts);
+    const int perSheet = MaxRowsPerSheet - titles.rowCount();
     const int sheetCount = std::max(1, (rows + perSheet - 1) / perSheet);
 
     // Written beside the target and renamed at the end, so a failure leaves no half file.
@@ -53,6 +58,7 @@ bool XlsxWorkbookWriter::write(const ExportTable &table, const QString &fileName
     lxw_format *title = workbook_add_format(wb);
     format_set_bold(title);
     format_set_align(title, LXW_ALIGN_CENTER);
+    format_set_align(title, LXW_ALIGN_VERTICAL_CENTER);
     QHash<QString, lxw_format *> formats;
     auto formatFor = [&](const QString &code) -> lxw_format * {
         if (code.isEmpty())
@@ -79,12 +85,22 @@ bool XlsxWorkbookWriter::write(const ExportTable &table, const QString &fileName
         }
         for (int c = 0; c < columns; ++c)
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::clamp(table.width(c) / 7.0, 4.0, 100.0), nullptr);
-        for (int c = 0; c < columns && err == LXW_NO_ERROR; ++c)
-            err = worksheet_write_string(ws, 0, lxw_col_t(c), table.title(c).toUtf8().constData(), title);
+        // Merged title cells need the whole sheet in memory (not so for the largest tables).
+        for (const TitleRows::Cell &cell : titles.cells()) {
+            if (err != LXW_NO_ERROR)
+                break;
+            const QByteArray text = cell.text.toUtf8();
+            if ((cell.columnSpan > 1 || cell.rowSpan > 1) && !lopts.constant_memory)
+                err = worksheet_merge_range(ws, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                            lxw_row_t(cell.row + cell.rowSpan - 1),
+                                            lxw_col_t(cell.column + cell.columnSpan - 1), text.constData(), title);
+            else
+                err = worksheet_write_string(ws, lxw_row_t(cell.row), lxw_col_t(cell.column), text.constData(), title);
+        }
         const int first = s * perSheet;
         const int last = std::min(rows, first + perSheet);
         for (int r = first; r < last && err == LXW_NO_ERROR && !table.cancelled(); ++r) {
-            const lxw_row_t xr = lxw_row_t(r - first + 1);
+            const lxw_row_t xr = lxw_row_t(r - first + titles.rowCount());
             for (int c = 0; c < columns && err == LXW_NO_ERROR; ++c) {
                 const SpreadsheetCell cell = SpreadsheetCell::from(table, r, c, options.clearMissingDate);
                 switch (cell.kind) {

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(firstDifference(before, restored), QString());
         QCOMPARE(t.dm().QueryString("select F_Action from ChangeLog"), QString("恢复"));
         QCOMPARE(t.dm().QueryString("select F_Code from ChangeLog"), QString("dp20260302.back"));
-        QVERIFY(t.dm().QueryString("select F_Memo from ChangeLog").startsWith("ddDepotM "));
+        QVERIFY(t.dm().QueryString("select F_Memo from ChangeLog").startsWith(QStringLiteral("订货单 ")));
         // The connection works for writing after the restore.
         QVERIFY(addOperator(t.dm(), {"after", "恢复后", "", ""}));
     }

@@ -58,7 +58,7 @@ private slots:
         w.Button1Click();
         QCOMPARE(msgs.texts().size(), 1);
         QVERIFY(msgs.texts().first().startsWith("数据清理，将删除所有列表框所选中的所有数据表的数据，\n建议您在清理之前，备份当前数据，真的要清除当前数据吗？"));
-        QVERIFY(msgs.texts().first().contains(QString("采购进货单：depotD %1 行").arg(receiptLines)));
+        QVERIFY(msgs.texts().first().contains(QString("采购进货单：单据明细 %1 行").arg(receiptLines)));
         QCOMPARE(firstDifference(before, dumpTables(dm)), QString());
 
         msgs.clear();
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(count(dm, "select count(*) from ChangeLog"), before.value("ChangeLog").size() + 1);
         QCOMPARE(dm.QueryString("select F_Action from ChangeLog order by F_ID desc limit 1"), QString("清除"));
         QVERIFY(dm.QueryString("select F_Memo from ChangeLog order by F_ID desc limit 1")
-                    .contains(QString("采购进货单：depotD %1 行").arg(receiptLines)));
+                    .contains(QString("采购进货单：单据明细 %1 行").arg(receiptLines)));
     }
 
     // A failure in the middle leaves every group as it was.

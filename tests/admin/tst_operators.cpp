@@ -12,12 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -266,6 +268,17 @@ private slots:
         QCOMPARE(e.windowTitle(), QString("角色权限"));
         auto *list = child<QListWidget>(&e, "clbPartLimit");
         QCOMPARE(list->count(), t.dm().QueryInt("select count(*) from Limits where F_Flag = 1"));
+        // Every right is in sight on the rights page: three whole columns, none clipped.
+        auto *pages = e.findChild<QTabWidget *>();
+        QVERIFY(pages);
+        pages->setCurrentWidget(list->parentWidget());
+        QTRY_VERIFY(list->isVisible());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
+                     qPrintable(list->item(i)->text()));
+        if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty())
+            e.grab().save(QDir(keep).filePath("role-rights.png"));
+        pages->setCurrentIndex(0);
         child<QPushButton>(&e, "btnSelectAll")->click();
         for (int i = 0; i < list->count(); ++i)
             QCOMPARE(list->item(i)->checkState(), Qt::Checked);

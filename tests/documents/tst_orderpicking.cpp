@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,7 +132,16 @@ private slots:
                 QCOMPARE(dlg.mode(), int(TDlgCgddXz::ToReceipt));
                 before = listed(dlg);
                 QVERIFY(dlg.locate(kOrder1, "G001"));
-                QVERIFY(dlg.findChild<QPushButton *>("btnSLT")->isVisible());
+                auto *choose = dlg.findChild<QPushButton *>("btnSLT");
+                QVERIFY(choose->isVisible());
+                // It covers no value of the row: it stands beside the last column.
+                DataGrid *grid = dlg.grid();
+                for (int c = 0; c < grid->model()->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c))
+                        QVERIFY2(choose->geometry().left() >= grid->columnViewportPosition(c) + grid->columnWidth(c),
+                                 qPrintable(grid->model()->headerData(c, Qt::Horizontal).toString()));
+                if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty())
+                    dlg.grab().save(QDir(keep).filePath("order-picker.png"));
                 // The modal dialog takes over the keys once it is the active window.
                 dlg.activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(&dlg));

@@ -241,6 +241,12 @@ void TestGoods::newGoodsStoresOnlyNonZeroOpeningStock()
     QCOMPARE(child<QComboBox>(&editor, "cbbDepot")->currentText(), QStringLiteral("一号库"));
     setText(&editor, "edtCode", " N001 ");
     setText(&editor, "edtName", " 新货 ");
+    // The name field holds a long goods name whole.
+    editor.show();
+    QVERIFY(child<QLineEdit>(&editor, "edtName")->width() >= 280);
+    if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty()) {
+        editor.grab().save(QDir(keep).filePath("goods-editor.png"));
+    }
     setNumber(&editor, "ceEnterprice", 5);
     QVERIFY(setStock(editor, "一号库", 10));
     QVERIFY(setStock(editor, "二号库", 0));

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -147,6 +148,14 @@ void TestSuppliers::codeRefusedOrAcceptedPerKind()
     QCOMPARE(editor.windowTitle(), QStringLiteral("供应商资料 - 新增"));
     setText(&editor, "edtcode", code);
     setText(&editor, "edtName", "新供应商");
+    // The name field holds a long company name whole.
+    editor.show();
+    QVERIFY(child<QLineEdit>(&editor, "edtName")->width() >= 280);
+    if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty()) {
+        setText(&editor, "edtName", "上海浦东新区华东精密五金电子有限公司");
+        editor.grab().save(QDir(keep).filePath("supplier-editor.png"));
+        setText(&editor, "edtName", "新供应商");
+    }
     MessageScript ms;
     editor.Button1Click();
     if (message.isEmpty()) {
@@ -707,7 +716,12 @@ void TestSuppliers::storedLayoutsUpgradedOnce()
     QVERIFY(exec(t.dm(), "delete from cfg_Upgrade"));
     QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 211 where F_name = 'supman' and F_fieldname = 'F_Name'"));
     QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 122 where F_name = 'cltman' and F_fieldname = 'F_Name'"));
+    // Document lines at the old designed widths, one of them widened by its operator.
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 87 where F_fieldname = 'F_GoodName' and F_name like '%caigou%'"));
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 80 where F_fieldname = 'F_JHcode' and F_name like '%caigoudept'"));
+    QVERIFY(exec(t.dm(), "update cfg_Grid set F_width = 150 where F_name = 'outcaigoudept' and F_fieldname = 'F_GoodName'"));
     const QString width = "select F_width from cfg_Grid where F_name = :n and F_fieldname = 'F_Name'";
+    const QString lineWidth = "select F_width from cfg_Grid where F_name = :n and F_fieldname = :f";
     const int rows = value(t.dm(), "select count(*) from cfg_Grid").toInt();
     for (int run = 0; run < 2; ++run) {
         QString error;
@@ -715,7 +729,11 @@ void TestSuppliers::storedLayoutsUpgradedOnce()
         QCOMPARE(t.dm().QueryInt(width, {{"n", "cltman"}}), 211);
         QCOMPARE(t.dm().QueryInt(width, {{"n", "supman"}}), 122);
         QCOMPARE(value(t.dm(), "select count(*) from cfg_Grid").toInt(), rows);
-        QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 1);
+        QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 2);
+        QCOMPARE(t.dm().QueryInt(lineWidth, {{"n", "incaigoudept"}, {"f", "F_GoodName"}}), 160);
+        QCOMPARE(t.dm().QueryInt(lineWidth, {{"n", "incaigouddgl"}, {"f", "F_GoodName"}}), 160);
+        QCOMPARE(t.dm().QueryInt(lineWidth, {{"n", "outcaigoudept"}, {"f", "F_GoodName"}}), 150);
+        QCOMPARE(t.dm().QueryInt(lineWidth, {{"n", "incaigoudept"}, {"f", "F_JHcode"}}), 120);
     }
     // The supplier list shows its operator's layout.
     TfrmCltMan list(0);
@@ -725,7 +743,7 @@ void TestSuppliers::storedLayoutsUpgradedOnce()
     QVERIFY(t.dm().ExecCommand("drop table cfg_Upgrade"));
     QVERIFY(StoredLayoutUpgrade::apply(t.dm()));
     QCOMPARE(t.dm().QueryInt(width, {{"n", "supman"}}), 211);
-    QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 1);
+    QCOMPARE(value(t.dm(), "select count(*) from cfg_Upgrade").toInt(), 2);
 }
 
 QTEST_MAIN(TestSuppliers)

@@ -1,4 +1,4 @@
-// The payables aging ("应付账款账龄分析") on both backends over fixture.sql with the rows of
+// The payables aging ("应付帐款帐龄分析") on both backends over fixture.sql with the rows of
 // aging.sql, whose buckets are worked out there by hand: payments larger than the oldest items
 // spilling into the next, a return, opening payables, a supplier paid in full, documents after
 // the date, bucket bounds on the day, an overpaid supplier; edited and invalid bucket limits;
@@ -98,7 +98,7 @@ private slots:
 
         TfrmFkAgingFx w;
         w.show();
-        QCOMPARE(w.windowTitle(), QString("应付账款账龄分析"));
+        QCOMPARE(w.windowTitle(), QString("应付帐款帐龄分析"));
         QCOMPARE(w.filterValues().text("edtDays1"), QString("30"));
         QCOMPARE(w.filterValues().text("edtDays3"), QString("90"));
         w.setFilterValue("dtpToDate", asOf);
@@ -122,6 +122,12 @@ private slots:
         QCOMPARE(w.pages()->count(), 2);
         QCOMPARE(w.chart()->seriesCount(), 4);
         QCOMPARE(w.chart()->pointCount(0), int(expected.size()));
+        // The legend and the printed headings name the same buckets as the columns.
+        const ReportDescriptor &d = TfrmFkAgingFx::descriptor();
+        for (int i = 0; i < titles.size(); ++i) {
+            QCOMPARE(w.chart()->seriesTitle(i), titles.at(i));
+            QCOMPARE(d.printValue(QStringLiteral("memoDays%1").arg(i + 1), w.filterValues()).value_or(QVariant()), QVariant(titles.at(i)));
+        }
     }
 
     // Limits that make no buckets stop the run with a message; the last result stays.

@@ -421,8 +421,11 @@ private slots:
         QCOMPARE(chart->seriesTitle(0), QString("金额"));
         QCOMPARE(chart->seriesTitle(1), QString("数量"));
         QCOMPARE(chart->axisTitle(Qt::AlignLeft), QString("采购金额及采购数量"));
-        QCOMPARE(chart->axisTitle(Qt::AlignBottom), QString("采购日期"));
-        QCOMPARE(chart->axisTitle(Qt::AlignTop), QString("商品采购变化柱状图"));
+        // One title, the kind of chart it is; the x axis names the goods.
+        QCOMPARE(chart->spec().title, QString("商品采购变化折线图"));
+        QCOMPARE(chart->axisTitle(Qt::AlignBottom), QString("货品名称"));
+        QCOMPARE(chart->axisTitle(Qt::AlignTop), QString());
+        QCOMPARE(chart->xLabels(), QStringList({"货品G001", "货品G002"}));
         QCOMPARE(chart->pointCount(0), 2);
         QCOMPARE(chart->pointValue(0, 0), 220.0);
         QCOMPARE(chart->pointValue(1, 0), 10.0);
@@ -467,6 +470,44 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.size() > 1000);
         QCOMPARE(out.read(4), QByteArray("%PDF"));
+    }
+
+    // Names that do not fit their room under the x axis are set aslant and thinned out, so
+    // that the ones written are whole; few names are all written straight.
+    void xLabelsStayReadable()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != QLatin1String("sqlite"))
+            QSKIP("no database involved: checked once");
+        ReportChartSpec spec;
+        spec.title = "采购";
+        spec.xField = "F_GoodName";
+        spec.series = {{"金额", "F_TotalPrice", QColor(Qt::blue)}};
+        ReportChartData many;
+        for (int i = 0; i < 60; ++i) {
+            many.labels << QStringLiteral("不锈钢六角螺栓第%1号").arg(i);
+            many.values.resize(1);
+            many.values[0] << i;
+        }
+        ReportChart chart(spec);
+        chart.resize(700, 450);
+        chart.show();
+        chart.showData(many);
+        const QStringList written = chart.xLabels();
+        QVERIFY2(written.size() > 1 && written.size() < 20, qPrintable(QString::number(written.size())));
+        QCOMPARE(written.first(), many.labels.first());
+        QCOMPARE(chart.xLabelAngle(), -45);
+        if (const QString keep = qEnvironmentVariable("PM_CHART_DIR"); !keep.isEmpty()) {
+            QString error;
+            QVERIFY2(chart.savePng(QDir(keep).filePath("many-goods.png"), &error), qPrintable(error));
+        }
+
+        ReportChartData few;
+        few.labels = {"螺栓", "螺母", "垫圈"};
+        few.values = {{1, 2, 3}};
+        chart.showData(few);
+        QCOMPARE(chart.xLabels(), few.labels);
+        QCOMPARE(chart.xLabelAngle(), 0);
     }
 
     // Bars (as a payables-aging chart will draw them) share the description: one set per bar

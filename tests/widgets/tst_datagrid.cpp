@@ -5,12 +5,14 @@
 #include "widgets/gridfooterbar.h"
 #include "widgets/gridlinemodel.h"
 #include "widgets/gridresultmodel.h"
+#include "widgets/gridprinter.h"
 #include "widgets/gridservices.h"
 #include "widgets/tfrmdispfieldxz.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -117,6 +119,7 @@ private slots:
     void applyNumberFormatsToGrid();
     void customFieldColumns();
     void columnDragMovesColumn();
+    void twoLevelTitles();
 };
 
 void TstDataGrid::resultModelHoldsTypedValues()
@@ -573,6 +576,15 @@ void TstDataGrid::numberFormatProfiles_data()
     QTest::newRow("5 begin") << 5 << "F_Begin" << int(K::Amount);
     QTest::newRow("5 code") << 5 << "F_code" << int(K::None);
     QTest::newRow("6 unknown profile") << 6 << "F_totalPrice" << int(K::None);
+    // Money columns no test of the profile names take the amount format.
+    QTest::newRow("1 invoiced") << 1 << "F_KPprice" << int(K::Amount);
+    QTest::newRow("2 paid") << 2 << "F_SKprice" << int(K::Amount);
+    QTest::newRow("3 invoice total") << 3 << "F_totalprice" << int(K::Amount);
+    QTest::newRow("3 invoiced") << 3 << "F_KPprice" << int(K::Amount);
+    QTest::newRow("5 outstanding") << 5 << "F_yinShou" << int(K::Amount);
+    QTest::newRow("2 opening payable") << 2 << "F_BegPrice" << int(K::Amount);
+    QTest::newRow("2 invoice number") << 2 << "F_KPcode" << int(K::None);
+    QTest::newRow("3 price") << 3 << "F_price" << int(K::None);
 }
 
 void TstDataGrid::numberFormatProfiles()
@@ -675,6 +687,44 @@ void TstDataGrid::columnDragMovesColumn()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(grid.horizontalHeader()->visualIndex(i), i);
     QCOMPARE(grid.horizontalHeader()->sectionSize(2), 60);
+}
+
+// "订货|数量" and "订货|金额" side by side: two title rows, "订货" once over both; the other
+// titles fill both rows. Printed the same way (PM_SHOT_DIR keeps a picture and the PDF).
+void TstDataGrid::twoLevelTitles()
+{
+    GridLineModel lines;
+    lines.setFields({"F_Code", "F_yinWG", "F_yinWG2", "F_yiWG", "F_yiWG2"});
+    lines.appendRow({{"F_Code", "CDD001"}, {"F_yinWG", 10.0}, {"F_yinWG2", 1000.0}, {"F_yiWG", 6.0}, {"F_yiWG2", 600.0}});
+    DataGrid grid;
+    grid.setColumns({GridColumn("F_Code", "计划单号", 110), GridColumn("F_yinWG", "订货|数量", 70),
+                     GridColumn("F_yinWG2", "订货|金额", 85), GridColumn("F_yiWG", "已发|数量", 70),
+                     GridColumn("F_yiWG2", "已发|金额", 85)});
+    grid.setSourceModel(&lines);
+    grid.resize(480, 160);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int twoRows = grid.horizontalHeader()->height();
+    const QImage withLevels = grid.horizontalHeader()->grab().toImage();
+    const QString keep = qEnvironmentVariable("PM_SHOT_DIR");
+    if (!keep.isEmpty()) {
+        grid.grab().save(QDir(keep).filePath("two-level-titles.png"));
+        QString error;
+        QVERIFY2(GridPrinter::renderPdf(grid, {"订货执行", 0, "", ""}, QDir(keep).filePath("two-level-titles.pdf"), &error),
+                 qPrintable(error));
+    }
+    // One-level titles: one row, about half as high.
+    grid.editColumn(1, [](GridColumn &c) { c.caption = "订货数量"; });
+    grid.editColumn(2, [](GridColumn &c) { c.caption = "订货金额"; });
+    grid.editColumn(3, [](GridColumn &c) { c.caption = "已发数量"; });
+    grid.editColumn(4, [](GridColumn &c) { c.caption = "已发金额"; });
+    QTRY_VERIFY(grid.horizontalHeader()->height() < twoRows * 3 / 4);
+    // The shared upper cell is drawn across the section border between its two columns: the
+    // border line shows only in the lower row there.
+    const int border = grid.horizontalHeader()->sectionViewportPosition(2) - 1;
+    const QColor upper = withLevels.pixelColor(border, twoRows / 4);
+    const QColor lower = withLevels.pixelColor(border, twoRows * 3 / 4);
+    QVERIFY2(upper != lower, qPrintable(upper.name() + " " + lower.name()));
 }
 
 QTEST_MAIN(TstDataGrid)

@@ -7,6 +7,7 @@
 #include "widgets/gridlinemodel.h"
 #include "widgets/textexportwriter.h"
 #include "widgets/xlsworkbookwriter.h"
+#include "data/xlsxworkbookreader.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -41,6 +42,34 @@ struct GridFixture {
         GridColumn hidden("F_Hidden", "隐藏", 50);
         hidden.visible = false;
         grid.setColumns({code, name, amount, price, date, hidden});
+        grid.setSourceModel(&lines);
+    }
+};
+
+// A grid as the report windows show it: a coded column (captions for 1 and -1), dates as
+// SQLite returns them (ISO text, no display format), a yes/no column and two columns under
+// one upper title.
+struct CodedFixture {
+    GridLineModel lines;
+    DataGrid grid;
+    CodedFixture()
+    {
+        lines.setFields({"F_flag", "F_makeDate", "F_checkFlag", "F_yinWG", "F_yinWG2"});
+        lines.appendRow({{"F_flag", 1}, {"F_makeDate", "2024-03-07"}, {"F_checkFlag", 1}, {"F_yinWG", 10.0}, {"F_yinWG2", 1234.5}});
+        lines.appendRow({{"F_flag", -1}, {"F_makeDate", "2024-03-08 10:30:00"}, {"F_checkFlag", 0}, {"F_yinWG", 2.0}, {"F_yinWG2", 20.0}});
+        GridColumn kind("F_flag", "单据类型", 80);
+        kind.valueText = [](const QVariant &v, const QString &) -> std::optional<QString> {
+            if (v.toInt() == 1)
+                return QStringLiteral("采购收货");
+            if (v.toInt() == -1)
+                return QStringLiteral("采购退货");
+            return std::nullopt;
+        };
+        GridColumn ordered("F_yinWG", "订货|数量", 70);
+        GridColumn orderedAmount("F_yinWG2", "订货|金额", 85);
+        orderedAmount.setFormat("￥,0.00");
+        grid.setColumns({kind, GridColumn("F_makeDate", "制单日期", 85), GridColumn("F_checkFlag", "审核", 40), ordered,
+                         orderedAmount});
         grid.setSourceModel(&lines);
     }
 };
@@ -293,6 +322,10 @@ private slots:
     void cancelledExportLeavesNoFile();
     void largeXlsSplitsSheets();
     void failedWriteReportsAndLeavesNoFile();
+    void xlsxHoldsWhatTheGridShows();
+    void textFilesHoldWhatTheGridShows_data();
+    void textFilesHoldWhatTheGridShows();
+    void xlsHasTwoTitleRows();
 };
 
 void TstGridExport::extensionRule_data()
@@ -642,6 +675,112 @@ void TstGridExport::failedWriteReportsAndLeavesNoFile()
     QVERIFY(!GridExport::writeFile(f.grid, dir.filePath("missing/a.xls"), GridExport::Xls, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!GridExport::writeFile(f.grid, dir.filePath("missing/a.xlsx"), GridExport::Xlsx, &error));
+}
+
+void TstGridExport::xlsxHoldsWhatTheGridShows()
+{
+    QTemporaryDir dir;
+    CodedFixture f;
+    QString error;
+    const QString path = dir.filePath("coded.xlsx");
+    QVERIFY2(GridExport::writeFile(f.grid, path, GridExport::Xlsx, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Workbook book;
+    QVERIFY2(XlsxWorkbookReader::read(file.readAll(), &book, &error), qPrintable(error));
+    QCOMPARE(book.sheets.size(), 1);
+    const WorkbookSheet &sheet = book.sheets.first();
+    // Two title rows: "订货" over "数量" and "金额", one-level titles over both rows.
+    QCOMPARE(sheet.columns.mid(0, 4), QStringList({"单据类型", "制单日期", "审核", "订货"}));
+    QCOMPARE(sheet.rows.size(), 3);
+    QCOMPARE(sheet.rows.at(0).mid(3), QVariantList({"数量", "金额"}));
+    QVERIFY(sheet.rows.at(0).at(0).isNull());
+    const QString sheetXml = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
+    QVERIFY(sheetXml.contains(QStringLiteral("ref=\"D1:E1\"")));
+    QVERIFY(sheetXml.contains(QStringLiteral("ref=\"A1:A2\"")));
+    // The captions of the coded column, real dates, the yes/no mark, numbers as numbers.
+    const QVariantList &receipt = sheet.rows.at(1);
+    QCOMPARE(receipt.at(0), QVariant(QStringLiteral("采购收货")));
+    QCOMPARE(receipt.at(1).typeId(), int(QMetaType::QDate));
+    QCOMPARE(receipt.at(1).toDate(), QDate(2024, 3, 7));
+    QCOMPARE(receipt.at(2), QVariant(QStringLiteral("√")));
+    QCOMPARE(receipt.at(3).typeId(), int(QMetaType::Double));
+    QCOMPARE(receipt.at(4).toDouble(), 1234.5);
+    const QVariantList &ret = sheet.rows.at(2);
+    QCOMPARE(ret.at(0), QVariant(QStringLiteral("采购退货")));
+    QCOMPARE(ret.at(1).typeId(), int(QMetaType::QDateTime));
+    QCOMPARE(ret.at(1).toDateTime(), QDateTime(QDate(2024, 3, 8), QTime(10, 30)));
+    QVERIFY(ret.at(2).isNull());
+}
+
+void TstGridExport::textFilesHoldWhatTheGridShows_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("csv") << int(GridExport::Csv);
+    QTest::newRow("txt") << int(GridExport::Txt);
+    QTest::newRow("htm") << int(GridExport::Htm);
+    QTest::newRow("rtf") << int(GridExport::Rtf);
+}
+
+void TstGridExport::textFilesHoldWhatTheGridShows()
+{
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    CodedFixture f;
+    QString error;
+    const QString path = GridExport::withExtension(dir.filePath("coded"), type);
+    QVERIFY2(GridExport::writeFile(f.grid, path, type, &error), qPrintable(error));
+    QString text = QString::fromUtf8(readAll(path));
+    if (type == GridExport::Rtf) {
+        // Back from the RTF's unicode escapes.
+        static const QRegularExpression escape(QStringLiteral("\\\\u(-?\\d+)\\?"));
+        QString plain;
+        qsizetype at = 0;
+        for (auto it = escape.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            plain += text.mid(at, m.capturedStart() - at) + QChar(ushort(qint16(m.captured(1).toInt())));
+            at = m.capturedEnd();
+        }
+        text = plain + text.mid(at);
+    }
+    for (const char *shown : {"采购收货", "采购退货", "√", "2024-03-07", "￥1,234.50"})
+        QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+    switch (type) {
+    case GridExport::Csv:
+        // One title line; the stored codes are not written.
+        QCOMPARE(text.split(QStringLiteral("\r\n")).value(0), QStringLiteral("单据类型,制单日期,审核,订货数量,订货金额"));
+        QVERIFY(!text.contains(QStringLiteral("\r\n1,")) && !text.contains(QStringLiteral("\r\n-1,")));
+        break;
+    case GridExport::Htm:
+        QVERIFY(text.contains(QStringLiteral("colspan=\"2\">订货</th>")));
+        QVERIFY(text.contains(QStringLiteral("rowspan=\"2\">单据类型</th>")));
+        break;
+    case GridExport::Rtf:
+        QVERIFY(text.contains(QStringLiteral("\\clmgf")) && text.contains(QStringLiteral("\\clvmgf")));
+        break;
+    default:
+        break;
+    }
+}
+
+void TstGridExport::xlsHasTwoTitleRows()
+{
+    QTemporaryDir dir;
+    CodedFixture f;
+    QString error;
+    const QString path = dir.filePath("coded.xls");
+    QVERIFY2(GridExport::writeFile(f.grid, path, GridExport::Xls, &error), qPrintable(error));
+    XlsReader x(path);
+    QVERIFY(x.ok());
+    x.select(0);
+    QCOMPARE(x.cell(0, 3).text, QStringLiteral("订货"));
+    QCOMPARE(x.cell(1, 3).text, QStringLiteral("数量"));
+    QCOMPARE(x.cell(1, 4).text, QStringLiteral("金额"));
+    QCOMPARE(x.cell(2, 0).text, QStringLiteral("采购收货"));
+    QCOMPARE(x.cell(3, 0).text, QStringLiteral("采购退货"));
+    QCOMPARE(x.cell(2, 3).number, 10.0);
+    QCOMPARE(x.cell(2, 1).type, int(FREEXL_CELL_DATE));
+    QCOMPARE(x.cell(2, 1).text, QStringLiteral("2024-03-07"));
 }
 
 QTEST_MAIN(TstGridExport)
