@@ -697,10 +697,6 @@ void ReportWindowBase::tbNextClick()
 
 void ReportWindowBase::tbLastClick()
 {
-    if (!m_model->allRowsRead()) {
-        WaitCursor wait;
-        m_model->fetchAll();
-    }
     if (rowCount() > 0)
         navigateTo(rowCount() - 1);
     m_eof = true;

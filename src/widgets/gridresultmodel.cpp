@@ -85,8 +85,7 @@ bool GridResultModel::load(TdmData &dm, const QString &select, const SqlParams &
         return true;
     job.end();
     qWarning("SQL: %s\n  in: %s", qPrintable(error), qPrintable(select));
-    emit dm.databaseError(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
-    ShowMess(TdmData::MsgOpenFailed, MessError);
+    dm.showFailure(error.isEmpty() ? QStringLiteral("not connected") : error, TdmData::MsgOpenFailed);
     return false;
 }
 
@@ -231,8 +230,9 @@ void GridResultModel::fetchMore(const QModelIndex &parent)
     if (error.type() != QSqlError::NoError) {
         qWarning("SQL: %s\n  in: %s", qPrintable(error.text()), qPrintable(m_select));
         if (m_dm)
-            emit m_dm->databaseError(error.text(), TdmData::MsgOpenFailed);
-        ShowMess(TdmData::MsgOpenFailed, MessError);
+            m_dm->showFailure(error.text(), TdmData::MsgOpenFailed);
+        else
+            ShowMess(TdmData::MsgOpenFailed, MessError);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "testdatabase.h"
 
 #include "data/databaseinstaller.h"
+#include "data/schemaversion.h"
 #include "platform/inifile.h"
 
 #include <QDir>
@@ -72,7 +73,8 @@ QString TestDatabase::templateName()
 {
     static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]{0,40}$"));
     const QString name = qEnvironmentVariable("PM_PG_TEMPLATE");
-    return plain.match(name).hasMatch() ? name : QString();
+    // One template per schema version: a server kept across builds never serves an older one.
+    return plain.match(name).hasMatch() ? name + QStringLiteral("_v") + QString::number(SchemaVersion::current()) : QString();
 }
 
 // The current schema, installed once per server into the template database and copied from

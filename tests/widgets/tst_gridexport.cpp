@@ -693,20 +693,20 @@ void TstGridExport::xlsxHoldsWhatTheGridShows()
     // Two title rows: "订货" over "数量" and "金额", one-level titles over both rows.
     QCOMPARE(sheet.columns.mid(0, 4), QStringList({"单据类型", "制单日期", "审核", "订货"}));
     QCOMPARE(sheet.rows.size(), 3);
-    QCOMPARE(sheet.rows.at(0).mid(3), QVariantList({"数量", "金额"}));
-    QVERIFY(sheet.rows.at(0).at(0).isNull());
+    QCOMPARE(sheet.rows.at(0).toList(5).mid(3), QVariantList({"数量", "金额"}));
+    QVERIFY(sheet.rows.at(0).value(0).isNull());
     const QString sheetXml = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
     QVERIFY(sheetXml.contains(QStringLiteral("ref=\"D1:E1\"")));
     QVERIFY(sheetXml.contains(QStringLiteral("ref=\"A1:A2\"")));
     // The captions of the coded column, real dates, the yes/no mark, numbers as numbers.
-    const QVariantList &receipt = sheet.rows.at(1);
+    const QVariantList receipt = sheet.rows.at(1).toList(5);
     QCOMPARE(receipt.at(0), QVariant(QStringLiteral("采购收货")));
     QCOMPARE(receipt.at(1).typeId(), int(QMetaType::QDate));
     QCOMPARE(receipt.at(1).toDate(), QDate(2024, 3, 7));
     QCOMPARE(receipt.at(2), QVariant(QStringLiteral("√")));
     QCOMPARE(receipt.at(3).typeId(), int(QMetaType::Double));
     QCOMPARE(receipt.at(4).toDouble(), 1234.5);
-    const QVariantList &ret = sheet.rows.at(2);
+    const QVariantList ret = sheet.rows.at(2).toList(5);
     QCOMPARE(ret.at(0), QVariant(QStringLiteral("采购退货")));
     QCOMPARE(ret.at(1).typeId(), int(QMetaType::QDateTime));
     QCOMPARE(ret.at(1).toDateTime(), QDateTime(QDate(2024, 3, 8), QTime(10, 30)));
