@@ -91,6 +91,11 @@ if(PM_PCH)
     VERBATIM)
 endif()
 
+# The slowest tests (about 15 s or more on 2 cores) carry the label "slow": `ctest -LE slow` is the
+# quick loop while working, test.sh runs everything.
+set(PM_SLOW_TESTS tst_reportwindows tst_reportcommandline tst_desks tst_backuptool tst_documentstore tst_backup
+    tst_pinyinlookup)
+
 # pm_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <labels>...] [TIMEOUT <s>])
 # A Qt Test executable registered with CTest, run offscreen from the bin/ folder.
 function(pm_test name)
@@ -100,6 +105,9 @@ function(pm_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(name IN_LIST PM_SLOW_TESTS)
+    list(APPEND ARG_LABELS slow)
   endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;PM_WINDOW_SETTINGS=memory"
