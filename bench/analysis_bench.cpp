@@ -7,7 +7,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_analysis --database receipts1.db [--runs 5]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
@@ -48,30 +48,20 @@ const QString kLines =
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the purchase and payables analyses against a bare SELECT."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the purchase and payables analyses against a bare SELECT."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."),
                                   QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the cases whose name contains this text."),
                                   QStringLiteral("text"));
-    p.addOptions(connection.options());
     p.addOption(runs);
     p.addOption(only);
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_analysis")))
+    if (!program.open(QStringLiteral("bench_analysis")))
         return 1;
-    Bench::loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     MessageScript messages; // a message box would stop the run: record them instead
     const SqlDialect::Backend be = dm.backend();

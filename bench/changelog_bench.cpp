@@ -11,7 +11,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_changelog --database receipts1.db [--runs 9] [--lines 10,200]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/changelog.h"
 #include "data/dberror.h"
@@ -174,27 +174,17 @@ void cleanUp(TdmData &dm, const QStringList &saved)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times document saves with and without the change log, and the log query."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times document saves with and without the change log, and the log query."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 9)."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption lineCounts(QStringLiteral("lines"), QStringLiteral("Line counts of the saves (default 10,200)."), QStringLiteral("list"), QStringLiteral("10,200"));
-    p.addOptions(connection.options());
     p.addOptions({runs, lineCounts});
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_changelog")))
+    if (!program.open(QStringLiteral("bench_changelog")))
         return 1;
-    Bench::loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     MessageScript messages; // a message box would stop the run: record them instead
     const std::vector<GoodsRow> goods = Bench::someGoods(dm, 2000);

@@ -10,7 +10,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_lineentry --database receipts1.db [--goods 200] [--lines 5000]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/dberror.h"
 #include "data/session.h"
@@ -229,28 +229,18 @@ ReceiptTimes timeReceipt(TdmData &dm, const std::vector<Bench::GoodsRow> &goods,
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the price-history panel and line entry in a long receipt."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the price-history panel and line entry in a long receipt."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption goodsOpt(QStringLiteral("goods"), QStringLiteral("Goods whose history is read (default 200)."), QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption linesOpt(QStringLiteral("lines"), QStringLiteral("Lines of the long receipt (default 5000)."), QStringLiteral("n"), QStringLiteral("5000"));
     const QCommandLineOption compareOpt(QStringLiteral("compare"), QStringLiteral("Lines of the short receipt timed first for comparison (default 10, 0: none)."), QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("Run only 'history' or 'receipt'."), QStringLiteral("part"));
-    p.addOptions(connection.options());
     p.addOptions({goodsOpt, linesOpt, compareOpt, onlyOpt});
-    p.process(app);
-
-    TdmData dm;
-    if (!Bench::openDatabase(dm, connection.settings(p), QStringLiteral("bench_lineentry")))
+    if (!program.open(QStringLiteral("bench_lineentry")))
         return 1;
-    Bench::loginAsAdministrator(dm);
+    TdmData &dm = program.dm();
     MessageScript messages; // a message box would stop the run: record them instead
     const QString only = p.value(onlyOpt);
 

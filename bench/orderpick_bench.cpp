@@ -10,7 +10,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_orderpick --database receipts1.db [--runs 9]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
@@ -41,7 +41,6 @@ namespace {
 
 using Bench::median;
 using Bench::ms;
-using Bench::loginAsAdministrator;
 using Bench::GoodsRow;
 using Bench::someGoods;
 using Bench::bare;
@@ -50,27 +49,17 @@ using Bench::bare;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the order picking dialog and saving a long order."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the order picking dialog and saving a long order."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each step (default 9)."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines of the saved order (default 200)."), QStringLiteral("n"), QStringLiteral("200"));
-    p.addOptions(connection.options());
     p.addOptions({runs, lines});
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_orderpick")))
+    if (!program.open(QStringLiteral("bench_orderpick")))
         return 1;
-    loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     const int lineCount = std::max(1, p.value(lines).toInt());
     MessageScript messages; // a message box would stop the run: record them instead

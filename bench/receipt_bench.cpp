@@ -12,7 +12,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_receipt --database receipts1.db [--runs 9] [--store-lines 200,5000]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
@@ -44,7 +44,6 @@ namespace {
 
 using Bench::median;
 using Bench::ms;
-using Bench::loginAsAdministrator;
 using Bench::GoodsRow;
 using Bench::someGoods;
 
@@ -206,28 +205,18 @@ SaveTimes timeStoreSaves(TdmData &dm, const std::vector<GoodsRow> &goods, int li
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times opening a busy day and saving a long receipt in the receipt window."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times opening a busy day and saving a long receipt in the receipt window."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each step (default 9)."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines of the saved receipt (default 200)."), QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption storeLines(QStringLiteral("store-lines"), QStringLiteral("Line counts of the store saves (default 200,5000)."), QStringLiteral("list"), QStringLiteral("200,5000"));
-    p.addOptions(connection.options());
     p.addOptions({runs, lines, storeLines});
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_receipt")))
+    if (!program.open(QStringLiteral("bench_receipt")))
         return 1;
-    loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     const int lineCount = std::max(1, p.value(lines).toInt());
     MessageScript messages; // a message box would stop the run: record them instead

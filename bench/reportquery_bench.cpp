@@ -7,7 +7,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_reportquery --database receipts1.db [--runs 7]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
@@ -45,26 +45,16 @@ struct Period {
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the document query windows against their bare SELECT."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the document query windows against their bare SELECT."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 7)."), QStringLiteral("n"), QStringLiteral("7"));
-    p.addOptions(connection.options());
     p.addOption(runs);
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_reportquery")))
+    if (!program.open(QStringLiteral("bench_reportquery")))
         return 1;
-    Bench::loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     MessageScript messages; // a message box would stop the run: record them instead
 

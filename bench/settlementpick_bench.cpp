@@ -7,7 +7,7 @@
 //   bench_generate --scale 1 --database receipts1      # once, makes receipts1.db
 //   bench_settlementpick --database receipts1.db [--runs 9]
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/connectionsettings.h"
 #include "data/numberformats.h"
@@ -33,7 +33,6 @@ namespace {
 
 using Bench::median;
 using Bench::ms;
-using Bench::loginAsAdministrator;
 using Bench::bare;
 
 // The rows the dialog lists, in one SELECT without the scratch tables.
@@ -57,26 +56,16 @@ SqlStatement bareSelect(const QString &supplier, int mode)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the purchase-document picking dialog."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the purchase-document picking dialog."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each step (default 9)."), QStringLiteral("n"), QStringLiteral("9"));
-    p.addOptions(connection.options());
     p.addOptions({runs});
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_settlementpick")))
+    if (!program.open(QStringLiteral("bench_settlementpick")))
         return 1;
-    loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     MessageScript messages; // a message box would stop the run: record them instead
 

@@ -12,7 +12,7 @@
 //   bench_statistics --database receipts1.db [--runs 5] [--window CLASS]
 //   bench_statistics --driver postgres --database NAME  # PostgreSQL, server from PM_PG*
 
-#include "benchsupport.h"
+#include "benchprogram.h"
 
 #include "data/dberror.h"
 #include "data/tdmdata.h"
@@ -107,28 +107,18 @@ QString loadAverage()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::Program program(argc, argv, QStringLiteral("Times the report windows against the bare SQL of their statements."), QStringLiteral("receipts1.db"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the report windows against the bare SQL of their statements."));
-    p.addHelpOption();
-    const Bench::ConnectionOptions connection(QStringLiteral("receipts1.db"));
+    QCommandLineParser &p = program.parser();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each case (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("window"), QStringLiteral("Only this window class."), QStringLiteral("class"));
-    p.addOptions(connection.options());
     p.addOption(runs);
     p.addOption(only);
-    p.process(app);
-
-    const ConnectionSettings cs = connection.settings(p);
-    TdmData dm;
-    if (!Bench::openDatabase(dm, cs, QStringLiteral("bench_statistics")))
+    if (!program.open(QStringLiteral("bench_statistics")))
         return 1;
-    Bench::loginAsAdministrator(dm);
+    const ConnectionSettings &cs = program.settings();
+    TdmData &dm = program.dm();
     const int n = std::max(1, p.value(runs).toInt());
     MessageScript messages; // a message box would stop the run: record them instead
 
