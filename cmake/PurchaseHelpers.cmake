@@ -65,6 +65,8 @@ function(pm_reuse_pch_everywhere)
       continue()
     endif()
     target_precompile_headers(${t} REUSE_FROM pm_pch)
+    # A header that cannot be used is an error, not a silently slow build.
+    target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
   endforeach()
 endfunction()
 
@@ -77,6 +79,8 @@ if(PM_PCH)
   foreach(module Core Gui Widgets Sql)
     target_include_directories(pm_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
+  # Qt's own configuration define, as Qt's module targets give it to every user outside Debug.
+  target_compile_definitions(pm_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
   target_precompile_headers(pm_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
   # ccache hashes the checksum file beside the header (CCACHE_PCH_EXTSUM) instead of the
   # header itself, whose bytes differ from build to build: a checksum of what the header is
