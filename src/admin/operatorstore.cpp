@@ -3,6 +3,7 @@
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/operatorcredentials.h"
+#include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "platform/password.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const QString kOperatorRow = QStringLiteral(
     "select F_ID,F_Code,F_Name,F_PartCode,F_Mem,F_Flag,F_new,F_edit,F_del,F_check,F_set,F_YGedit,F_HPedit,"
-    "F_KHedit,F_price,F_CKflag,F_depot from OperList where F_Code = :code");
+    "F_KHedit,F_price,F_CKflag,F_depot,F_RowVer from OperList where F_Code = :code");
 const QString kOperatorId = QStringLiteral("select F_ID from OperList where F_Code = :code");
 const QString kInsertOperator = QStringLiteral(
     "insert into OperList(F_Code,F_Name,F_PartCode,F_Mem,F_Flag,F_new,F_edit,F_del,F_check,F_set,"
@@ -25,7 +26,7 @@ const QString kUpdateOperator = QStringLiteral(
     "F_KHedit = :KHedit,F_price = :Price,F_CKflag = :ckFlag,F_depot = :depot where F_ID = :ID");
 const QString kDeleteOperator = QStringLiteral("delete from OperList where F_Code = :code");
 
-const QString kRoleRow = QStringLiteral("select F_ID,F_Code,F_Name,F_Mem,F_Flag from PartList where F_Code = :code");
+const QString kRoleRow = QStringLiteral("select F_ID,F_Code,F_Name,F_Mem,F_Flag,F_RowVer from PartList where F_Code = :code");
 const QString kRoleId = QStringLiteral("select F_ID from PartList where F_Code = :code");
 // Only the codes the role editor offers are read (and kept).
 const QString kRoleLimits = QStringLiteral(
@@ -71,6 +72,9 @@ int count(TdmData &dm, const QString &select, const SqlParams &params)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+const QString kOperatorTable = QStringLiteral("OperList");
+const QString kRoleTable = QStringLiteral("PartList");
+
 // How the change log names the two tables.
 const QString kOperatorTitle = QStringLiteral("操作员");
 const QString kRoleTitle = QStringLiteral("角色");
@@ -112,6 +116,7 @@ bool loadOperator(TdmData &dm, const QString &code, OperatorRecord *out, qint64 
         r.flags[i] = q.value(6 + i).toInt() != 0;
     r.ckFlag = q.value(15).toInt() == 1 ? 1 : 0;
     r.depots = r.ckFlag == 1 ? q.value(16).toString() : QString();
+    r.version = RowVersion::of(q.value(17));
     *out = r;
     return true;
 }
@@ -127,6 +132,7 @@ bool loadRole(TdmData &dm, const QString &code, RoleRecord *out, qint64 *id)
     r.name = q.value(2).toString();
     r.mem = q.value(3).toString();
     r.disabled = q.value(4).toInt() != 0;
+    r.version = RowVersion::of(q.value(5));
     if (!dm.OpenQuery(kRoleLimits, q, {{QStringLiteral("code"), r.code}}))
         return false;
     while (q.next())
@@ -158,6 +164,7 @@ void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id)
         p.append({QStringLiteral("Code"), rec.code.trimmed()});
         dm.exec(kInsertOperator, p);
     } else {
+        RowVersion::claim(dm, {kOperatorTable, QStringLiteral("F_ID"), id, rec.code.trimmed()}, rec.version);
         log.readBefore(id);
         p.append({QStringLiteral("ID"), id});
         dm.exec(kUpdateOperator, p);
@@ -182,6 +189,7 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
     RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
     QStringList limitsBefore;
     if (id != 0) {
+        RowVersion::claim(dm, {kRoleTable, QStringLiteral("F_ID"), id, code}, rec.version);
         log.readBefore(id);
         limitsBefore = roleLimits(dm, code);
     }
@@ -202,10 +210,11 @@ void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id)
     tr.commit();
 }
 
-void deleteOperator(TdmData &dm, const QString &code)
+void deleteOperator(TdmData &dm, const QString &code, qint64 version)
 {
     DbTransaction tr(dm, DbTransaction::Mode::Write);
     const qint64 id = operatorId(dm, code);
+    RowVersion::claim(dm, {kOperatorTable, QStringLiteral("F_ID"), id, code}, version);
     RecordChangeLog log(dm, QStringLiteral("OperList"), kOperatorTitle);
     log.readBefore(id);
     dm.exec(kDeleteOperator, {{QStringLiteral("code"), code}});
@@ -213,10 +222,11 @@ void deleteOperator(TdmData &dm, const QString &code)
     tr.commit();
 }
 
-void deleteRole(TdmData &dm, const QString &code)
+void deleteRole(TdmData &dm, const QString &code, qint64 version)
 {
     DbTransaction tr(dm, DbTransaction::Mode::Write);
     const qint64 id = roleId(dm, code);
+    RowVersion::claim(dm, {kRoleTable, QStringLiteral("F_ID"), id, code}, version);
     RecordChangeLog log(dm, QStringLiteral("PartList"), kRoleTitle);
     log.readBefore(id);
     dm.exec(kDeleteRole, {{QStringLiteral("code"), code}});

@@ -21,6 +21,7 @@ struct OperatorRecord {
     std::array<bool, 9> flags{true, true, true, true, true, true, true, true, true};
     int ckFlag = 0;                        // 0 all depots, 1 only the depots below
     QString depots;                        // stored form 'A','B'
+    qint64 version = 0;                    // the row version it was read at
 };
 
 // One role with the permission codes it grants.
@@ -30,6 +31,7 @@ struct RoleRecord {
     QString mem;
     bool disabled = false;
     QStringList limitCodes;
+    qint64 version = 0;
 };
 
 // Reads and writes operators and roles. Every write runs in one transaction; a failure rolls
@@ -52,13 +54,14 @@ qint64 operatorId(TdmData &dm, const QString &code);
 qint64 roleId(TdmData &dm, const QString &code);
 
 // Inserts (id 0) or updates the operator row. On update an empty password keeps the stored
-// hash. The password is stored as its hash only.
+// hash. The password is stored as its hash only. Updates and deletions claim the row at the
+// version it was read at: RowConflict when another desk changed or deleted it since.
 void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id);
 // Inserts (id 0) or updates the role and rewrites its permission rows from limitCodes.
 void saveRole(TdmData &dm, const RoleRecord &rec, qint64 id);
-void deleteOperator(TdmData &dm, const QString &code);
+void deleteOperator(TdmData &dm, const QString &code, qint64 version);
 // Deletes the role and its permission rows.
-void deleteRole(TdmData &dm, const QString &code);
+void deleteRole(TdmData &dm, const QString &code, qint64 version);
 
 // How many operators refer to the role.
 int operatorsOfRole(TdmData &dm, const QString &partCode);

@@ -1,9 +1,11 @@
 #include "tfrmlimitgl.h"
 
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
 #include "forms/pickfield.h"
+#include "masterdata/recordconflict.h"
 #include "masterdata/tdlgselectdepotstr.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
@@ -271,6 +273,8 @@ bool TFrmLimitGl::setUp(const QString &code, bool isEdit)
                 ShowMess(QStringLiteral("请选择要修改的行！"), MessError, this);
                 return false;
             }
+            m_openedId = id;
+            m_openedVersion = r.version;
             edtCode->setText(r.code);
             lockCode(edtCode);
             edtName->setText(r.name);
@@ -310,6 +314,8 @@ bool TFrmLimitGl::setUp(const QString &code, bool isEdit)
             ShowMess(QStringLiteral("请选择要修改的行！"), MessError, this);
             return false;
         }
+        m_openedId = id;
+        m_openedVersion = r.version;
         edtPartCode->setText(r.code);
         lockCode(edtPartCode);
         edtPartName->setText(r.name);
@@ -401,6 +407,7 @@ OperatorRecord TFrmLimitGl::operatorFromFields() const
         r.flags[i] = m_flags[i]->isChecked();
     r.ckFlag = m_ownDepots->isChecked() ? 1 : 0;
     r.depots = r.ckFlag == 1 ? cbeDepot->text().trimmed() : QString();
+    r.version = m_openedVersion;
     return r;
 }
 
@@ -414,6 +421,7 @@ RoleRecord TFrmLimitGl::roleFromFields() const
     for (int i = 0; i < clbPartLimit->count(); ++i)
         if (clbPartLimit->item(i)->checkState() == Qt::Checked)
             r.limitCodes << clbPartLimit->item(i)->data(Qt::UserRole).toString();
+    r.version = m_openedVersion;
     return r;
 }
 
@@ -437,6 +445,13 @@ void TFrmLimitGl::BitBtn1Click()
     }
 }
 
+void TFrmLimitGl::conflictMeanwhile(const RowConflict &conflict)
+{
+    // Nothing was written; the typed values stay unless the clerk takes the stored record.
+    if (RecordConflict::askReload(conflict, this))
+        setUp(m_openedCode, true);
+}
+
 bool TFrmLimitGl::saveOperator()
 {
     TdmData &dm = *TdmData::instance();
@@ -457,7 +472,7 @@ bool TFrmLimitGl::saveOperator()
         return false;
     }
     try {
-        const qint64 id = m_isEdit ? OperatorStore::operatorId(dm, m_openedCode) : 0;
+        const qint64 id = m_isEdit ? m_openedId : 0;
         const qint64 n = OperatorStore::operatorId(dm, r.code);
         if ((!m_isEdit && n > 0) || (m_isEdit && n > 0 && n != id)) {
             ShowMess(QStringLiteral("操作员编号重复!"), MessNotice, this);
@@ -468,7 +483,10 @@ bool TFrmLimitGl::saveOperator()
             ShowMess(kNoAdministrator, MessWarning, this);
             return false;
         }
-        OperatorStore::saveOperator(dm, r, m_isEdit ? id : 0);
+        OperatorStore::saveOperator(dm, r, id);
+    } catch (const RowConflict &e) {
+        conflictMeanwhile(e);
+        return false;
     } catch (const DbError &e) {
         qWarning("saving operator: %s", qPrintable(e.message()));
         ShowMess(kSaveFailed, MessError, this);
@@ -488,7 +506,7 @@ bool TFrmLimitGl::saveRole()
         return false;
     }
     try {
-        const qint64 id = m_isEdit ? OperatorStore::roleId(dm, m_openedCode) : 0;
+        const qint64 id = m_isEdit ? m_openedId : 0;
         const qint64 n = OperatorStore::roleId(dm, r.code);
         if ((!m_isEdit && n > 0) || (m_isEdit && n > 0 && n != id)) {
             ShowMess(QStringLiteral("角色编号重复!"), MessNotice, this);
@@ -499,7 +517,10 @@ bool TFrmLimitGl::saveRole()
             ShowMess(kNoAdministrator, MessWarning, this);
             return false;
         }
-        OperatorStore::saveRole(dm, r, m_isEdit ? id : 0);
+        OperatorStore::saveRole(dm, r, id);
+    } catch (const RowConflict &e) {
+        conflictMeanwhile(e);
+        return false;
     } catch (const DbError &e) {
         qWarning("saving role: %s", qPrintable(e.message()));
         ShowMess(kSaveFailed, MessError, this);

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class RowConflict;
 
 // The editor of one operator ("用户权限") or one role ("角色权限"). A new entry keeps the
 // editor open after each save for the next one; an edited entry closes it. Every save calls
@@ -64,6 +65,8 @@ private:
     void cbeDepotButtonClick();
     bool saveOperator();
     bool saveRole();
+    // Another desk changed or deleted the record meanwhile.
+    void conflictMeanwhile(const RowConflict &conflict);
     OperatorRecord operatorFromFields() const;
     RoleRecord roleFromFields() const;
     static QString edit(Mode mode, QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved);
@@ -71,6 +74,8 @@ private:
     Mode m_mode;
     bool m_isEdit = false;
     QString m_openedCode;
+    qint64 m_openedId = 0;       // the record being edited, as read
+    qint64 m_openedVersion = 0;
     QString m_savedCode;
 
     QTabWidget *PageControl1 = nullptr;

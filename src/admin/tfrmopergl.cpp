@@ -4,6 +4,7 @@
 #include "tfrmlimitgl.h"
 
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
@@ -22,9 +23,9 @@
 namespace {
 
 const QString kOperators = QStringLiteral(
-    "select o.F_Code,o.F_Name,p.F_Name as P_Name,o.F_Mem,o.F_Flag from OperList o "
+    "select o.F_Code,o.F_Name,p.F_Name as P_Name,o.F_Mem,o.F_Flag,o.F_RowVer from OperList o "
     "left join PartList p on o.F_PartCode = p.F_Code order by o.F_ID");
-const QString kRoles = QStringLiteral("select F_Code,F_Name,F_Mem,F_Flag from PartList order by F_ID");
+const QString kRoles = QStringLiteral("select F_Code,F_Name,F_Mem,F_Flag,F_RowVer from PartList order by F_ID");
 
 const QString kDeleteFailed = QStringLiteral("删除操作失败，请检查数据连接... ");
 
@@ -142,9 +143,13 @@ void TFrmOperGl::FormShow()
 
 namespace {
 // Rows show a picture for enabled and one for disabled entries.
-void addRow(QTreeWidget *list, const QStringList &texts, bool disabled)
+// Each row keeps the version its record was read at (for a deletion).
+constexpr int kVersionRole = Qt::UserRole + 1;
+
+void addRow(QTreeWidget *list, const QStringList &texts, bool disabled, const QVariant &version)
 {
     auto *item = new QTreeWidgetItem(list, texts);
+    item->setData(0, kVersionRole, RowVersion::of(version));
     item->setIcon(0, list->style()->standardIcon(disabled ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
 }
 
@@ -172,7 +177,7 @@ void TFrmOperGl::loadOperators()
     for (int n = 1; q.next(); ++n)
         addRow(lvOperList,
                {QString::number(n), q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()},
-               q.value(4).toInt() != 0);
+               q.value(4).toInt() != 0, q.value(5));
     reselect(lvOperList, keep);
 }
 
@@ -186,8 +191,14 @@ void TFrmOperGl::loadRoles()
         return;
     for (int n = 1; q.next(); ++n)
         addRow(lvPartList, {QString::number(n), q.value(0).toString(), q.value(1).toString(), q.value(2).toString()},
-               q.value(3).toInt() != 0);
+               q.value(3).toInt() != 0, q.value(4));
     reselect(lvPartList, keep);
+}
+
+qint64 TFrmOperGl::selectedVersion(const QTreeWidget *list)
+{
+    const QTreeWidgetItem *item = list->currentItem();
+    return item ? item->data(0, kVersionRole).toLongLong() : 0;
 }
 
 QString TFrmOperGl::selectedCode(const QTreeWidget *list, QString *name) const
@@ -259,7 +270,11 @@ void TFrmOperGl::deleteOperator(const QString &code, const QString &name)
         }
         if (!Confirm(QStringLiteral("真的要删除当前用户") + name + QStringLiteral("吗？"), this))
             return;
-        OperatorStore::deleteOperator(dm, code);
+        OperatorStore::deleteOperator(dm, code, selectedVersion(lvOperList));
+    } catch (const RowConflict &e) {
+        ShowMess(e.message() + QStringLiteral("\n没有删除。"), MessWarning, this);
+        loadOperators();
+        return;
     } catch (const DbError &e) {
         qWarning("deleting operator: %s", qPrintable(e.message()));
         ShowMess(kDeleteFailed, MessError, this);
@@ -281,7 +296,12 @@ void TFrmOperGl::deleteRole(const QString &code, const QString &name)
             question += QStringLiteral("\n还有 %1 个用户属于这个角色，删除后他们将没有任何操作权限。").arg(users);
         if (!Confirm(question, this))
             return;
-        OperatorStore::deleteRole(dm, code);
+        OperatorStore::deleteRole(dm, code, selectedVersion(lvPartList));
+    } catch (const RowConflict &e) {
+        ShowMess(e.message() + QStringLiteral("\n没有删除。"), MessWarning, this);
+        loadRoles();
+        loadOperators();
+        return;
     } catch (const DbError &e) {
         qWarning("deleting role: %s", qPrintable(e.message()));
         ShowMess(kDeleteFailed, MessError, this);

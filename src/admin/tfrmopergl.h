@@ -37,6 +37,8 @@ private:
     QTreeWidget *makeList(const char *name, const QStringList &titles);
     // The code of the selected row of a list, empty when none is selected.
     QString selectedCode(const QTreeWidget *list, QString *name = nullptr) const;
+    // The version the selected record was read at.
+    static qint64 selectedVersion(const QTreeWidget *list);
     void deleteOperator(const QString &code, const QString &name);
     void deleteRole(const QString &code, const QString &name);
 

@@ -3,6 +3,7 @@
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/numberformats.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "platform/inifile.h"
@@ -168,6 +169,11 @@ void TfrmSysInfoGl::showEvent(QShowEvent *event)
 
 void TfrmSysInfoGl::FormShow()
 {
+    try {
+        m_row = SettingsRow::read(*TdmData::instance());
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+    }
     const Session &s = Session::instance();
     for (int i = 0; i < kItems; ++i) {
         m_itemFields[i]->setText(s.KeyValueText[i + 1]);
@@ -191,6 +197,7 @@ void TfrmSysInfoGl::BitBtn2Click()
     // The database first, in one transaction; the session changes only once it is saved.
     try {
         DbTransaction tr(dm, DbTransaction::Mode::Write);
+        m_row.claim(dm);
         const QString settingsRows = QStringLiteral("select * from SysInfo order by F_ID");
         const QString captionRows = QStringLiteral("select F_ID as \"F_ID\", F_Value as \"F_Value\", F_Flag as \"F_Flag\" from KeyValue order by F_ID");
         const QList<QVariantMap> settingsBefore = ChangeLogEntry::readRows(dm, settingsRows, {}, QStringLiteral("SysInfo"));
@@ -222,6 +229,11 @@ void TfrmSysInfoGl::BitBtn2Click()
                            [](const QVariantMap &, int position) { return QStringLiteral("KeyValue %1").arg(position); });
         entry.write(dm);
         tr.commit();
+    } catch (const RowConflict &e) {
+        // The values shown come from this desk's start; the stored ones are read at the next
+        // start. Nothing was written.
+        ShowMess(e.message() + QStringLiteral("\n您的修改没有保存。"), MessWarning, this);
+        return;
     } catch (const DbError &e) {
         qWarning("saving settings: %s", qPrintable(e.message()));
         ShowMess(QStringLiteral("保存失败，请检测数据库连接！"), MessError, this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingsrow.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -41,4 +43,5 @@ private:
     QPushButton *BitBtn2;
     QPushButton *BitBtn4;
     bool m_shown = false;
+    SettingsRow m_row; // the settings row as read when the values were shown
 };

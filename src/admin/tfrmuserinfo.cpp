@@ -4,9 +4,11 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
+#include "masterdata/recordconflict.h"
 #include "platform/dialogscript.h"
 #include "platform/showmess.h"
 
@@ -122,6 +124,12 @@ bool TFrmUserInfo::loadValues()
     QSqlQuery q = dm->newQuery();
     if (!dm->OpenQuery(kCompany, q))
         return false;
+    try {
+        m_row = SettingsRow::read(*dm);
+    } catch (const DbError &e) {
+        ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
+        return false;
+    }
     clearFields();
     if (!q.next())
         return true;
@@ -154,6 +162,7 @@ void TFrmUserInfo::btnSaveClick()
     // The company row and its change-log entry go together.
     try {
         DbTransaction t(*dm, DbTransaction::Mode::Write);
+        m_row.claim(*dm);
         const QString rows = QStringLiteral("select * from SysInfo order by F_ID");
         const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo"));
         if (!dm->ExecCommand(kSaveCompany, p))
@@ -162,6 +171,10 @@ void TFrmUserInfo::btnSaveClick()
         entry.compareRows(before.value(0), ChangeLogEntry::readRows(*dm, rows, {}, QStringLiteral("SysInfo")).value(0));
         entry.write(*dm);
         t.commit();
+    } catch (const RowConflict &e) {
+        if (RecordConflict::askReload(e, this))
+            loadValues();
+        return;
     } catch (const DbError &e) {
         ShowMess(TdmData::MsgOperationFailed + e.message(), MessError, this);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingsrow.h"
+
 #include <QDialog>
 
 class KeyPreview;
@@ -38,4 +40,5 @@ private:
     QPlainTextEdit *Mem;
     KeyPreview *m_keys;
     bool m_shown = false;
+    SettingsRow m_row; // the settings row as read when the values were shown
 };

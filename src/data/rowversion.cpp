@@ -22,6 +22,17 @@ void checkIdentifier(const QString &name)
         throw DbError(QStringLiteral("invalid identifier: %1").arg(name));
 }
 
+// Throws the conflict of the record, naming its last change.
+[[noreturn]] void lastChange(TdmData &dm, const Record &record, bool deleted)
+{
+    QSqlQuery last = dm.newQuery();
+    dm.exec(last, kLastChange, {{QStringLiteral("table"), record.table}, {QStringLiteral("code"), record.logCode}});
+    if (!last.next())
+        throw RowConflict(deleted, QString(), QString(), QDateTime(), QString());
+    throw RowConflict(deleted, last.value(0).toString(), last.value(1).toString(), Sql::toDateTime(last.value(2)),
+                      last.value(3).toString());
+}
+
 } // namespace
 
 const QStringList &tables()
@@ -51,13 +62,7 @@ void claim(TdmData &dm, const Record &record, qint64 expected)
     QSqlQuery exists = dm.newQuery();
     dm.exec(exists, QStringLiteral("select 1 from %1 where %2 = :key").arg(record.table, record.keyField),
             {{QStringLiteral("key"), record.key}});
-    const bool deleted = !exists.next();
-    QSqlQuery last = dm.newQuery();
-    dm.exec(last, kLastChange, {{QStringLiteral("table"), record.table}, {QStringLiteral("code"), record.logCode}});
-    if (!last.next())
-        throw RowConflict(deleted, QString(), QString(), QDateTime(), QString());
-    throw RowConflict(deleted, last.value(0).toString(), last.value(1).toString(), Sql::toDateTime(last.value(2)),
-                      last.value(3).toString());
+    lastChange(dm, record, !exists.next());
 }
 
 void touch(TdmData &dm, const Record &record)

@@ -54,7 +54,7 @@ QString keyOfTabName(const QString &tabName)
 SqlStatement listStatement(const CodeListTab &tab)
 {
     SqlStatement s;
-    s.sql = QStringLiteral("select F_ID, F_type, F_name from t_code where F_type in (%1) order by F_ID")
+    s.sql = QStringLiteral("select F_ID, F_type, F_name, F_RowVer from t_code where F_type in (%1) order by F_ID")
                 .arg(keyList(tab.readKeys, &s.params));
     return s;
 }

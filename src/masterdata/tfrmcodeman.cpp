@@ -1,10 +1,12 @@
 #include "tfrmcodeman.h"
 
 #include "codelisttabs.h"
+#include "codeliststore.h"
+#include "recordconflict.h"
 #include "listwindowbase.h"
 
-#include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
 #include "forms/toolicons.h"
@@ -28,7 +30,6 @@ namespace {
 
 const QString kFirstTitle = QStringLiteral("员工职务");
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！\n所做的修改仍保留在列表中，可以再次保存或取消。");
-const QStringList kWritten{QStringLiteral("F_type"), QStringLiteral("F_name")};
 
 QToolButton *toolButton(QToolBar *bar, const char *name, const QString &caption, const char *icon,
                         QStyle::StandardPixmap fallback)
@@ -247,17 +248,15 @@ bool TFrmCodeMan::applyBatch(const QString &failureText)
     if (!dm)
         return false;
     try {
-        DbTransaction t(*dm, DbTransaction::Mode::Write);
-        const QString list = QStringLiteral("select F_ID as \"F_ID\", F_name as \"F_name\" from t_code where F_type = :type order by F_ID");
-        const SqlParams type{{QStringLiteral("type"), m_key}};
-        const QList<QVariantMap> before = ChangeLogEntry::readRows(*dm, list, type);
-        QryTable->apply(*dm, QStringLiteral("t_code"), QStringLiteral("F_ID"), kWritten);
-        ChangeLogEntry entry(QStringLiteral("t_code"), windowTitle(), m_key, ChangeLogEntry::Action::Edit);
-        entry.compareLines(before, ChangeLogEntry::readRows(*dm, list, type), QStringLiteral("F_ID"), {QStringLiteral("F_name")},
-                           [](const QVariantMap &row, int) { return row.value(QStringLiteral("F_name")).toString(); });
-        if (!entry.changes().isEmpty())
-            entry.write(*dm);
-        t.commit();
+        CodeListStore::save(*dm, *QryTable, m_key, windowTitle());
+    } catch (const RowConflict &e) {
+        // Another desk changed the list meanwhile: nothing was written; the clerk may take the
+        // stored list (dropping the held changes) or keep them on screen.
+        if (RecordConflict::askReload(e, this)) {
+            setEditing(false);
+            openList();
+        }
+        return false;
     } catch (const DbError &e) {
         qWarning("code list save: %s", qPrintable(e.message()));
         ShowMess(failureText, MessError, this);

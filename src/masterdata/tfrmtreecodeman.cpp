@@ -3,8 +3,10 @@
 #include "tdlgentercaption.h"
 #include "typetree.h"
 #include "typetreestore.h"
+#include "recordconflict.h"
 
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "forms/keypreview.h"
 #include "platform/dispformpos.h"
@@ -278,11 +280,16 @@ void TFrmTreeCodeMan::acEditExecute()
         return;
 
     TypeTreeStore::RenameFailure failure = TypeTreeStore::RenameFailure::None;
-    if (!TypeTreeStore(*dm, m_kind).renameType(current.code, oldPath, newPath, name, &failure)) {
-        ShowMess(failure == TypeTreeStore::RenameFailure::Name ? kConnectFailed : TdmData::MsgOperationFailed, MessError, this);
+    try {
+        if (!TypeTreeStore(*dm, m_kind).renameType(current.code, current.version, oldPath, newPath, name, &failure)) {
+            ShowMess(failure == TypeTreeStore::RenameFailure::Name ? kConnectFailed : TdmData::MsgOperationFailed, MessError, this);
+            return;
+        }
+    } catch (const RowConflict &e) {
+        conflictMeanwhile(e, current.path);
         return;
     }
-    TypeNodeRecord{current.codeLength, current.code, name, newPath}.storeOn(node);
+    TypeNodeRecord{current.codeLength, current.code, name, newPath, current.version + 1}.storeOn(node);
     // The nodes below keep paths that later additions build on.
     QList<QTreeWidgetItem *> pending;
     for (int i = 0; i < node->childCount(); ++i)
@@ -294,6 +301,16 @@ void TFrmTreeCodeMan::acEditExecute()
         r.storeOn(below);
         for (int i = 0; i < below->childCount(); ++i)
             pending << below->child(i);
+    }
+}
+
+void TFrmTreeCodeMan::conflictMeanwhile(const RowConflict &conflict, const QString &path)
+{
+    // The tree is read again either way when the type is gone; otherwise as the clerk chooses.
+    if (RecordConflict::askReload(conflict, this) || conflict.deleted()) {
+        TypeTree::LoadTypeTree(tvTree, kRootCaption, m_kind);
+        if (!selectPath(path) && tvTree->topLevelItem(0))
+            tvTree->setCurrentItem(tvTree->topLevelItem(0));
     }
 }
 
@@ -309,8 +326,13 @@ void TFrmTreeCodeMan::acDeleteExecute()
         : QStringLiteral("此节点包含有子节点，真的要删除所有的子节点吗？");
     if (!Confirm(question, this))
         return;
-    if (!TypeTreeStore(*dm, m_kind).deleteType(current.code))
+    try {
+        if (!TypeTreeStore(*dm, m_kind).deleteType(current.code, current.version))
+            return;
+    } catch (const RowConflict &e) {
+        conflictMeanwhile(e, current.path);
         return;
+    }
     QTreeWidgetItem *parentNode = node->parent();
     delete node;
     TypeTree::updateImages(parentNode);

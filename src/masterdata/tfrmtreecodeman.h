@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class RowConflict;
+
 class KeyPreview;
 class QAction;
 class QKeyEvent;
@@ -47,6 +49,9 @@ public:
     void BitBtn1Click();
 
 private:
+    // Another desk changed or deleted the type meanwhile: says so and reads the tree again when
+    // the clerk wants it (always when the type is gone), keeping the type at `path` selected.
+    void conflictMeanwhile(const RowConflict &conflict, const QString &path);
     void buildUi();
     void nodeDoubleClicked(QTreeWidgetItem *node);
     // Adds a type beside (sibling) or below the selected node.

@@ -3,7 +3,7 @@
 #include <QTreeWidgetItem>
 
 namespace {
-enum Role { LengthRole = Qt::UserRole + 1, CodeRole, NameRole, PathRole };
+enum Role { LengthRole = Qt::UserRole + 1, CodeRole, NameRole, PathRole, VersionRole };
 }
 
 TypeNodeRecord TypeNodeRecord::of(const QTreeWidgetItem *node)
@@ -15,6 +15,7 @@ TypeNodeRecord TypeNodeRecord::of(const QTreeWidgetItem *node)
     r.code = node->data(0, CodeRole).toString();
     r.name = node->data(0, NameRole).toString();
     r.path = node->data(0, PathRole).toString();
+    r.version = node->data(0, VersionRole).toLongLong();
     return r;
 }
 
@@ -26,5 +27,6 @@ void TypeNodeRecord::storeOn(QTreeWidgetItem *node, const QString &text) const
     node->setData(0, CodeRole, code);
     node->setData(0, NameRole, name);
     node->setData(0, PathRole, path);
+    node->setData(0, VersionRole, version);
     node->setText(0, text.isEmpty() ? name : text);
 }

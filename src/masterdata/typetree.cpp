@@ -1,6 +1,7 @@
 #include "typetree.h"
 
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 
@@ -15,7 +16,7 @@ namespace TypeTree {
 
 namespace {
 
-const char *const TypesOfKind = "select F_code, F_name, F_likecode from t_treecode where F_flag = :kind order by F_code";
+const char *const TypesOfKind = "select F_code, F_name, F_likecode, F_RowVer from t_treecode where F_flag = :kind order by F_code";
 
 // Largest code that begins with the prefix and is at most one level below it.
 const char *const MaxCodeBelow = "select max(F_code) from t_treecode where F_code like :prefix ESCAPE '\\' "
@@ -93,7 +94,7 @@ bool LoadTypeTree(QTreeWidget *tree, const QString &rootCaption, const QString &
         return false;
     tree->clear();
     auto *root = new QTreeWidgetItem(tree);
-    TypeNodeRecord{0, RootCode(), rootCaption, RootPath()}.storeOn(root, rootCaption);
+    TypeNodeRecord{0, RootCode(), rootCaption, RootPath(), 0}.storeOn(root, rootCaption);
     updateImages(root);
 
     if (!dm)
@@ -111,6 +112,7 @@ bool LoadTypeTree(QTreeWidget *tree, const QString &rootCaption, const QString &
         r.code = q.value(0).toString();
         r.name = q.value(1).toString();
         r.path = q.value(2).toString();
+        r.version = RowVersion::of(q.value(3));
         r.codeLength = int(r.code.size());
         const int len = r.codeLength;
         QTreeWidgetItem *node = nullptr;

@@ -4,6 +4,7 @@
 
 #include "data/changelog.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
@@ -31,6 +32,15 @@ QString carryPathStatement(const QString &table, const QString &column, const QS
 
 TypeTreeStore::TypeTreeStore(TdmData &dm, const QString &kind) : m_dm(dm), m_kind(kind) {}
 
+RowVersion::Record TypeTreeStore::record(const QString &code) const
+{
+    // Codes are unique within a kind only: the claim names the row by its key.
+    QSqlQuery q = m_dm.newQuery();
+    m_dm.exec(q, QStringLiteral("select F_ID from t_treecode where F_code = :code and F_flag = :kind"),
+              {{QStringLiteral("code"), code}, {QStringLiteral("kind"), m_kind}});
+    return {QStringLiteral("t_treecode"), QStringLiteral("F_ID"), q.next() ? q.value(0) : QVariant(), code};
+}
+
 QString TypeTreeStore::addType(const QString &parentCode, const QString &name, const QString &path)
 {
     DbTransaction t(m_dm, DbTransaction::Mode::Write);
@@ -50,12 +60,13 @@ QString TypeTreeStore::addType(const QString &parentCode, const QString &name, c
     return *code;
 }
 
-bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, const QString &newPath,
+bool TypeTreeStore::renameType(const QString &code, qint64 version, const QString &oldPath, const QString &newPath,
                                const QString &newName, RenameFailure *failure)
 {
     RenameFailure step = RenameFailure::Paths;
     try {
         DbTransaction t(m_dm, DbTransaction::Mode::Write);
+        RowVersion::claim(m_dm, record(code), version);
         // Positions count characters on both backends.
         const int tailFrom = int(oldPath.toUcs4().size()) + 1;
         const SqlParams carry{{QStringLiteral("newPath"), newPath},
@@ -83,6 +94,8 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
         entry.addChange(QStringLiteral("F_likecode"), oldPath, newPath);
         entry.write(m_dm);
         t.commit();
+    } catch (const RowConflict &) {
+        throw;
     } catch (const DbError &e) {
         qWarning("type rename: %s", qPrintable(e.message()));
         if (failure)
@@ -94,10 +107,11 @@ bool TypeTreeStore::renameType(const QString &code, const QString &oldPath, cons
     return true;
 }
 
-bool TypeTreeStore::deleteType(const QString &code)
+bool TypeTreeStore::deleteType(const QString &code, qint64 version)
 {
     try {
         DbTransaction t(m_dm, DbTransaction::Mode::Write);
+        RowVersion::claim(m_dm, record(code), version);
         const QList<QVariantMap> old = ChangeLogEntry::readRows(m_dm, QLatin1String(NodeName),
                                                                 {{QStringLiteral("code"), code}, {QStringLiteral("kind"), m_kind}});
         if (!m_dm.ExecCommand(QLatin1String(DeleteTypes),
@@ -109,6 +123,8 @@ bool TypeTreeStore::deleteType(const QString &code)
             entry.setMemo(old.first().value(QStringLiteral("F_likecode")).toString());
         entry.write(m_dm);
         t.commit();
+    } catch (const RowConflict &) {
+        throw;
     } catch (const DbError &e) {
         ShowMess(TdmData::MsgOperationFailed + e.message(), MessError);
         return false;

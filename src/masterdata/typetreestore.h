@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/rowversion.h"
+
 #include <QString>
 
 class TdmData;
@@ -24,15 +26,20 @@ public:
     // Renames the type `code`: in one transaction the paths equal to oldPath or beginning with
     // oldPath + "\" are rewritten in t_goods, depotD, ddDepotD and t_treecode, then the type's
     // name and path are stored. A type whose path merely begins with the same text is left
-    // alone. False on failure (rolled back); *failure tells which step failed.
-    bool renameType(const QString &code, const QString &oldPath, const QString &newPath, const QString &newName,
+    // alone. False on failure (rolled back); *failure tells which step failed. The type is
+    // claimed at the version it was read at: throws RowConflict when another desk changed or
+    // deleted it since (nothing written).
+    bool renameType(const QString &code, qint64 version, const QString &oldPath, const QString &newPath, const QString &newName,
                     RenameFailure *failure = nullptr);
 
     // Deletes the type and every type whose code begins with its code, through ExecCommand
-    // (which shows a failure). Goods and lines keep their path text.
-    bool deleteType(const QString &code);
+    // (which shows a failure). Goods and lines keep their path text. Throws RowConflict as
+    // renameType() does.
+    bool deleteType(const QString &code, qint64 version);
 
 private:
+    RowVersion::Record record(const QString &code) const;
+
     TdmData &m_dm;
     QString m_kind;
 };

@@ -2,6 +2,7 @@
 
 #include "data/bulkinserter.h"
 #include "data/dberror.h"
+#include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 
@@ -403,11 +404,21 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
                                               std::max(1, kValuesPerInsert / int(insertNames.size())));
     QString bulkError;
     m_newKeys.clear();
+    m_claimed.clear();
     m_keyColumn = key;
+    const int version = m_versionLog ? fieldIndex(RowVersion::field()) : -1;
+    const auto claim = [&](const Row &r) {
+        if (version < 0)
+            return;
+        RowVersion::claim(dm, {table, keyField, r.original.value(key), *m_versionLog}, RowVersion::of(r.original.value(version)));
+        m_claimed.insert(r.uid);
+    };
     for (const Row &r : std::as_const(m_deleted)) {
         const QVariant k = r.original.value(key);
-        if (!k.isNull())
-            statements.run(deleteSql, {k});
+        if (k.isNull())
+            continue;
+        claim(r);
+        statements.run(deleteSql, {k});
     }
     QVariantList values;
     for (const Row &r : std::as_const(m_rows)) {
@@ -429,6 +440,7 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
             }
             if (sets.isEmpty())
                 continue;
+            claim(r);
             values << r.original.value(key);
             statements.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
                            values);
@@ -455,8 +467,11 @@ void GridLineModel::apply(TdmData &dm, const QString &table, const QString &keyF
 void GridLineModel::acceptChanges()
 {
     m_deleted.clear();
+    const int version = fieldIndex(RowVersion::field());
     for (int i = 0; i < m_rows.size(); ++i) {
         Row &r = m_rows[i];
+        if (version >= 0 && m_claimed.contains(r.uid))
+            r.values[version] = RowVersion::of(r.original.value(version)) + 1;
         if (r.state == RowState::Inserted && m_keyColumn >= 0 && m_keyColumn < r.values.size()) {
             const auto it = m_newKeys.constFind(r.uid);
             if (it != m_newKeys.constEnd())
@@ -466,6 +481,7 @@ void GridLineModel::acceptChanges()
         r.original = r.values;
     }
     m_newKeys.clear();
+    m_claimed.clear();
     m_accepted = m_rows;
     if (m_keyColumn >= 0)
         invalidateSums(m_keyColumn, m_keyColumn);

@@ -3,7 +3,10 @@
 #include "data/sqlparams.h"
 #include "griddatamodel.h"
 
+#include <QSet>
 #include <QVector>
+
+#include <optional>
 
 class QSqlQuery;
 class TdmData;
@@ -73,8 +76,14 @@ public:
     // failure; the model is not changed, so the caller may roll back and try again.
     void apply(TdmData &dm, const QString &table, const QString &keyField, const QStringList &columns,
                const SqlParams &fixed = {}, NewKeys newKeys = NewKeys::Read);
+    // Rows read with their row version (the field F_RowVer, see RowVersion): apply() claims
+    // every changed and deleted row at the version it was read at, so that a row another desk
+    // changed or deleted since stops the whole write with RowConflict. `logCode` is the code the
+    // change log files this table's changes under (the conflict names the last one).
+    void setVersionChecked(const QString &logCode) { m_versionLog = logCode; }
     // After the transaction of apply() committed: the rows become unchanged, inserted rows
-    // receive their new keys (NewKeys::Read), deleted rows are forgotten.
+    // receive their new keys (NewKeys::Read), deleted rows are forgotten, claimed rows hold
+    // their raised version.
     void acceptChanges();
     // Goes back to the rows as loaded (or as last accepted).
     void revert() override;
@@ -96,6 +105,8 @@ private:
     QVector<Row> m_deleted;
     QVector<Row> m_accepted;          // the rows revert() returns to
     QHash<qint64, QVariant> m_newKeys; // keys the database gave to inserted rows in apply()
+    std::optional<QString> m_versionLog; // set: changed and deleted rows are claimed at their version
+    QSet<qint64> m_claimed;            // rows whose version apply() raised
     QList<QMetaType> m_types;
     int m_keyColumn = -1;
     qint64 m_nextUid = 1;

@@ -8,6 +8,7 @@
 //   desk_client <config dir> <operator name> supplier-delete <supplier id> <version>
 //   desk_client <config dir> <operator name> receive <order code> <goods code> <quantity> [times]
 //   desk_client <config dir> <operator name> pay <receipt code> <amount> [times]
+//   desk_client <config dir> <operator name> master <kind> <key> [<new name>]   (no name: delete)
 // Lines: "saved <code>", "conflict <message>", "overdrawn <message>" (messages on one line),
 // "failed <reason>" (exit code 1).
 
@@ -54,6 +55,8 @@ int main(int argc, char *argv[])
                 code = DeskActions::removeSupplier(dm, rest.at(0).toLongLong(), rest.at(1).toLongLong());
             else if (command == QLatin1String("receive"))
                 code = DeskActions::receive(dm, rest.at(0), rest.at(1), rest.at(2).toDouble());
+            else if (command == QLatin1String("master"))
+                code = DeskActions::MasterChange(dm, rest.at(0), rest.at(1)).run(rest.value(2));
             else if (command == QLatin1String("pay"))
                 code = DeskActions::pay(dm, rest.at(0), rest.at(1).toDouble());
             else

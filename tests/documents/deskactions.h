@@ -9,6 +9,11 @@
 #include "data/rowversion.h"
 #include "data/tdmdata.h"
 #include "documents/documentstore.h"
+#include "admin/operatorstore.h"
+#include "masterdata/codeliststore.h"
+#include "masterdata/typetree.h"
+#include "masterdata/typetreestore.h"
+#include "widgets/gridlinemodel.h"
 
 #include <QSqlQuery>
 
@@ -92,6 +97,94 @@ inline QString removeSupplier(TdmData &dm, qint64 id, qint64 version)
     tx.commit();
     return code;
 }
+
+// Master records kept in lists and trees, each changed the way its window changes it, at the
+// version the desk read (`version` < 0: read now). `kind` names the record: "codelist" (an
+// entry of the unit list, by F_ID), "goodstype" (a goods type, by code), "operator" and "role"
+// (by code). `name` empty: the record is deleted.
+inline const QString kUnitList = QStringLiteral("goodunit");
+
+inline qint64 masterVersion(TdmData &dm, const QString &kind, const QString &key)
+{
+    if (kind == QLatin1String("codelist"))
+        return versionOf(dm, QStringLiteral("t_code"), QStringLiteral("F_ID"), key.toLongLong());
+    if (kind == QLatin1String("goodstype"))
+        return versionOf(dm, QStringLiteral("t_treecode"), QStringLiteral("F_code"), key);
+    return versionOf(dm, kind == QLatin1String("operator") ? QStringLiteral("OperList") : QStringLiteral("PartList"),
+                     QStringLiteral("F_Code"), key);
+}
+
+// One change of a master record, prepared from what the desk read: run() writes it.
+class MasterChange
+{
+public:
+    MasterChange(TdmData &dm, const QString &kind, const QString &key, qint64 version = -1)
+        : m_dm(dm), m_kind(kind), m_key(key), m_version(version >= 0 ? version : masterVersion(dm, kind, key))
+    {
+        if (m_kind == QLatin1String("codelist"))
+            m_rows.load(dm, QStringLiteral("select F_ID, F_type, F_name, F_RowVer from t_code where F_type = :k order by F_ID"),
+                        {{QStringLiteral("k"), kUnitList}});
+    }
+
+    QString run(const QString &name)
+    {
+        if (m_kind == QLatin1String("codelist")) {
+            for (int row = 0; row < m_rows.rowCount(); ++row) {
+                if (m_rows.value(row, QStringLiteral("F_ID")).toString() != m_key)
+                    continue;
+                if (name.isEmpty())
+                    m_rows.removeRows(row, 1);
+                else
+                    m_rows.setValue(row, QStringLiteral("F_name"), name);
+                break;
+            }
+            CodeListStore::save(m_dm, m_rows, kUnitList, QStringLiteral("代码设置"));
+            m_rows.acceptChanges();
+        } else if (m_kind == QLatin1String("goodstype")) {
+            TypeTreeStore store(m_dm, TypeTree::GoodsKind());
+            const QString oldPath = m_dm.QueryString(QStringLiteral("select F_likecode from t_treecode where F_code = :c"),
+                                                     {{QStringLiteral("c"), m_key}});
+            const bool done = name.isEmpty() ? store.deleteType(m_key, m_version)
+                                             : store.renameType(m_key, m_version, oldPath, TypeTree::RootPath() + name, name);
+            if (!done)
+                throw DbError(QStringLiteral("goods type not written"));
+        } else if (m_kind == QLatin1String("operator")) {
+            OperatorRecord r;
+            qint64 id = 0;
+            if (!OperatorStore::loadOperator(m_dm, m_key, &r, &id))
+                id = -1; // gone: the save claims a key no row has
+            r.code = m_key;
+            r.version = m_version;
+            if (name.isEmpty()) {
+                OperatorStore::deleteOperator(m_dm, m_key, m_version);
+            } else {
+                r.name = name;
+                OperatorStore::saveOperator(m_dm, r, id);
+            }
+        } else {
+            RoleRecord r;
+            qint64 id = 0;
+            if (!OperatorStore::loadRole(m_dm, m_key, &r, &id))
+                id = -1;
+            r.code = m_key;
+            r.version = m_version;
+            if (name.isEmpty()) {
+                OperatorStore::deleteRole(m_dm, m_key, m_version);
+            } else {
+                r.name = name;
+                OperatorStore::saveRole(m_dm, r, id);
+            }
+        }
+        return m_key;
+    }
+
+private:
+    TdmData &m_dm;
+    QString m_kind;
+    QString m_key;
+    qint64 m_version;
+    GridLineModel m_rows;
+};
 
 inline SqlParams today(double total, double amount)
 {

@@ -152,6 +152,73 @@ private slots:
         QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = 't_client'"), 1);
     }
 
+    // Two desks on one entry of a code list, one goods type, one operator or one role, each
+    // changed the way its window changes it: the later change is refused, names the earlier
+    // one, and writes nothing.
+    void masterRecordChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("gone");
+        for (const char *kind : {"codelist", "goodstype", "operator", "role"}) {
+            QTest::addRow("%s edit/edit", kind) << QString(kind) << false;
+            QTest::addRow("%s edit/delete", kind) << QString(kind) << true;
+        }
+    }
+    void masterRecordChangedMeanwhile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, gone);
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        QTemporaryDir cfg;
+        t.writeConfig(cfg.path());
+        ReceiptFixture::seed(dm);
+        struct Stored {
+            QString table, keyField, nameField;
+        };
+        const QMap<QString, Stored> stored{{"codelist", {"t_code", "F_ID", "F_name"}},
+                                           {"goodstype", {"t_treecode", "F_code", "F_name"}},
+                                           {"operator", {"OperList", "F_Code", "F_Name"}},
+                                           {"role", {"PartList", "F_Code", "F_Name"}}};
+        QString key;
+        if (kind == "codelist") {
+            dm.exec("insert into t_code (F_type, F_name) values ('goodunit', '箱')");
+            key = QString::number(dm.QueryInt("select F_ID from t_code where F_type = 'goodunit' and F_name = '箱'"));
+        } else if (kind == "goodstype") {
+            dm.exec("insert into t_treecode (F_code, F_name, F_likecode, F_flag) values ('01', '电器', :p, :k)",
+                    {{"p", TypeTree::RootPath() + "电器"}, {"k", TypeTree::GoodsKind()}});
+            key = "01";
+        } else if (kind == "operator") {
+            dm.exec("insert into OperList (F_Code, F_Name, F_PartCode) values ('009', '丙', '001')");
+            key = "009";
+        } else {
+            dm.exec("insert into PartList (F_Code, F_Name) values ('09', '仓管')");
+            key = "09";
+        }
+        const Stored &where = stored[kind];
+        DeskActions::MasterChange mine(dm, kind, key); // this desk reads the record
+        QStringList args{"master", kind, key};
+        if (!gone)
+            args << "乙改的名称";
+        const QStringList out = runDesk(cfg.path(), args);
+        QCOMPARE(out.size(), 1);
+        QVERIFY2(out.first().startsWith("saved"), qPrintable(out.first()));
+        try {
+            mine.run("甲改的名称");
+            QFAIL("the change went through");
+        } catch (const RowConflict &e) {
+            QCOMPARE(e.deleted(), gone);
+            QCOMPARE(e.who(), QString("乙"));
+            QVERIFY2(e.message().contains("乙"), qPrintable(e.message()));
+        }
+        const SqlParams byKey{{"k", key}};
+        QCOMPARE(dm.QueryInt(QString("select count(*) from %1 where %2 = :k").arg(where.table, where.keyField), byKey), gone ? 0 : 1);
+        if (!gone)
+            QCOMPARE(dm.QueryString(QString("select %1 from %2 where %3 = :k").arg(where.nameField, where.table, where.keyField), byKey),
+                     QString("乙改的名称"));
+        QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = :t", {{"t", where.table}}), 1);
+    }
+
     // Two desks receive the same order of 30, each picking all 30 before the other saved:
     // the second save stops with what is left.
     void twoDesksPickTheSameOrder()
