@@ -10,10 +10,14 @@ namespace RowVersion {
 
 namespace {
 
-// The last change-log entry of a record: who, from which desk, when and what.
+// The last change-log entry of a record: who, from which desk, when and what; records logged
+// under no code (the settings row) have entries without one.
 const QString kLastChange = QStringLiteral(
     "select F_OperName, F_Desk, F_OperTime, F_Action from ChangeLog where F_Table = :table and F_Code = :code "
     "order by F_ID desc limit 1");
+const QString kLastChangeWithoutCode = QStringLiteral(
+    "select F_OperName, F_Desk, F_OperTime, F_Action from ChangeLog where F_Table = :table "
+    "and (F_Code is null or F_Code = '') order by F_ID desc limit 1");
 
 void checkIdentifier(const QString &name)
 {
@@ -26,7 +30,10 @@ void checkIdentifier(const QString &name)
 [[noreturn]] void lastChange(TdmData &dm, const Record &record, bool deleted)
 {
     QSqlQuery last = dm.newQuery();
-    dm.exec(last, kLastChange, {{QStringLiteral("table"), record.table}, {QStringLiteral("code"), record.logCode}});
+    if (record.logCode.isEmpty())
+        dm.exec(last, kLastChangeWithoutCode, {{QStringLiteral("table"), record.table}});
+    else
+        dm.exec(last, kLastChange, {{QStringLiteral("table"), record.table}, {QStringLiteral("code"), record.logCode}});
     if (!last.next())
         throw RowConflict(deleted, QString(), QString(), QDateTime(), QString());
     throw RowConflict(deleted, last.value(0).toString(), last.value(1).toString(), Sql::toDateTime(last.value(2)),

@@ -10,6 +10,7 @@
 #include "data/tdmdata.h"
 #include "documents/documentstore.h"
 #include "admin/operatorstore.h"
+#include "admin/settingsrow.h"
 #include "masterdata/codeliststore.h"
 #include "masterdata/typetree.h"
 #include "masterdata/typetreestore.h"
@@ -101,7 +102,8 @@ inline QString removeSupplier(TdmData &dm, qint64 id, qint64 version)
 // Master records kept in lists and trees, each changed the way its window changes it, at the
 // version the desk read (`version` < 0: read now). `kind` names the record: "codelist" (an
 // entry of the unit list, by F_ID), "goodstype" (a goods type, by code), "operator" and "role"
-// (by code). `name` empty: the record is deleted.
+// (by code), "settings" (the company name of the settings row). `name` empty: the record is
+// deleted.
 inline const QString kUnitList = QStringLiteral("goodunit");
 
 inline qint64 masterVersion(TdmData &dm, const QString &kind, const QString &key)
@@ -110,6 +112,8 @@ inline qint64 masterVersion(TdmData &dm, const QString &kind, const QString &key
         return versionOf(dm, QStringLiteral("t_code"), QStringLiteral("F_ID"), key.toLongLong());
     if (kind == QLatin1String("goodstype"))
         return versionOf(dm, QStringLiteral("t_treecode"), QStringLiteral("F_code"), key);
+    if (kind == QLatin1String("settings"))
+        return versionOf(dm, QStringLiteral("SysInfo"), QStringLiteral("F_ID"), key.toLongLong());
     return versionOf(dm, kind == QLatin1String("operator") ? QStringLiteral("OperList") : QStringLiteral("PartList"),
                      QStringLiteral("F_Code"), key);
 }
@@ -121,6 +125,8 @@ public:
     MasterChange(TdmData &dm, const QString &kind, const QString &key, qint64 version = -1)
         : m_dm(dm), m_kind(kind), m_key(key), m_version(version >= 0 ? version : masterVersion(dm, kind, key))
     {
+        if (m_kind == QLatin1String("settings"))
+            m_settings = SettingsRow::read(dm);
         if (m_kind == QLatin1String("codelist"))
             m_rows.load(dm, QStringLiteral("select F_ID, F_type, F_name, F_RowVer from t_code where F_type = :k order by F_ID"),
                         {{QStringLiteral("k"), kUnitList}});
@@ -140,6 +146,15 @@ public:
             }
             CodeListStore::save(m_dm, m_rows, kUnitList, QStringLiteral("代码设置"));
             m_rows.acceptChanges();
+        } else if (m_kind == QLatin1String("settings")) {
+            // As the company window saves it.
+            DbTransaction tx(m_dm, DbTransaction::Mode::Write);
+            m_settings.claim(m_dm);
+            RecordChangeLog log(m_dm, QStringLiteral("SysInfo"), QStringLiteral("公司信息"));
+            log.readBefore(m_key.toLongLong());
+            m_dm.exec(QStringLiteral("update SysInfo set F_Name = :n"), {{QStringLiteral("n"), name}});
+            log.write(m_key.toLongLong(), QString());
+            tx.commit();
         } else if (m_kind == QLatin1String("goodstype")) {
             TypeTreeStore store(m_dm, TypeTree::GoodsKind());
             const QString oldPath = m_dm.QueryString(QStringLiteral("select F_likecode from t_treecode where F_code = :c"),
@@ -184,6 +199,7 @@ private:
     QString m_key;
     qint64 m_version;
     GridLineModel m_rows;
+    SettingsRow m_settings;
 };
 
 inline SqlParams today(double total, double amount)

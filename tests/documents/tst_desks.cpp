@@ -163,6 +163,7 @@ private slots:
             QTest::addRow("%s edit/edit", kind) << QString(kind) << false;
             QTest::addRow("%s edit/delete", kind) << QString(kind) << true;
         }
+        QTest::addRow("settings edit/edit") << QString("settings") << false;
     }
     void masterRecordChangedMeanwhile()
     {
@@ -179,7 +180,8 @@ private slots:
         const QMap<QString, Stored> stored{{"codelist", {"t_code", "F_ID", "F_name"}},
                                            {"goodstype", {"t_treecode", "F_code", "F_name"}},
                                            {"operator", {"OperList", "F_Code", "F_Name"}},
-                                           {"role", {"PartList", "F_Code", "F_Name"}}};
+                                           {"role", {"PartList", "F_Code", "F_Name"}},
+                                           {"settings", {"SysInfo", "F_ID", "F_Name"}}};
         QString key;
         if (kind == "codelist") {
             dm.exec("insert into t_code (F_type, F_name) values ('goodunit', '箱')");
@@ -191,9 +193,13 @@ private slots:
         } else if (kind == "operator") {
             dm.exec("insert into OperList (F_Code, F_Name, F_PartCode) values ('009', '丙', '001')");
             key = "009";
-        } else {
+        } else if (kind == "role") {
             dm.exec("insert into PartList (F_Code, F_Name) values ('09', '仓管')");
             key = "09";
+        } else {
+            if (dm.QueryInt("select count(*) from SysInfo") == 0)
+                dm.exec("insert into SysInfo (F_Name) values ('本公司')");
+            key = QString::number(dm.QueryInt("select min(F_ID) from SysInfo"));
         }
         const Stored &where = stored[kind];
         DeskActions::MasterChange mine(dm, kind, key); // this desk reads the record
