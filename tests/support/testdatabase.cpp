@@ -2,6 +2,7 @@
 
 #include "data/databaseinstaller.h"
 #include "data/schemaversion.h"
+#include "data/sqldialect.h"
 #include "platform/inifile.h"
 
 #include <QDir>
@@ -10,6 +11,51 @@
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QUuid>
+
+namespace {
+
+// A connection of the fixture's own beside the data module (the server's maintenance database
+// or the test database), closed and removed when it goes out of scope.
+class FixtureConnection
+{
+public:
+    FixtureConnection(const ConnectionSettings &settings, const QString &dirPath, const QString &database)
+        : m_name(QStringLiteral("fixture_") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        m_db = QSqlDatabase::addDatabase(SqlDialect::driverName(settings.backend()), m_name);
+        if (settings.backend() == SqlDialect::Backend::SQLite) {
+            m_db.setDatabaseName(settings.sqliteFile(dirPath));
+        } else {
+            m_db.setHostName(settings.host());
+            m_db.setPort(settings.port);
+            m_db.setUserName(settings.user);
+            m_db.setPassword(settings.password);
+            m_db.setDatabaseName(database);
+        }
+        m_open = m_db.open();
+    }
+    ~FixtureConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    FixtureConnection(const FixtureConnection &) = delete;
+    FixtureConnection &operator=(const FixtureConnection &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase &db() { return m_db; }
+    QString error() const { return m_db.lastError().text(); }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+const QString kMaintenanceDatabase = QStringLiteral("postgres");
+
+} // namespace
 
 ConnectionSettings TestDatabase::postgresServer()
 {
@@ -82,17 +128,13 @@ QString TestDatabase::templateName()
 // new one each run), so the template is never older than the program under test.
 bool TestDatabase::cloneTemplate(const DatabaseInstaller::Options &options)
 {
-    const QString name = QStringLiteral("tmpl_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        admin.setHostName(m_settings.host());
-        admin.setPort(m_settings.port);
-        admin.setUserName(m_settings.user);
-        admin.setPassword(m_settings.password);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        ok = admin.open();
-        QSqlQuery q(admin);
+        FixtureConnection admin(m_settings, m_dirPath, kMaintenanceDatabase);
+        ok = admin.isOpen();
+        if (!ok)
+            m_error = admin.error();
+        QSqlQuery q(admin.db());
         auto exec = [&](const QString &sql, const QVariantList &values = {}) {
             if (!ok)
                 return false;
@@ -108,8 +150,6 @@ bool TestDatabase::cloneTemplate(const DatabaseInstaller::Options &options)
                 m_error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
             return ok;
         };
-        if (!ok)
-            m_error = admin.lastError().text();
         // Every test process takes the same lock, so the template is made once and copied while
         // nobody is connected to it.
         const QString tmpl = templateName();
@@ -121,38 +161,26 @@ bool TestDatabase::cloneTemplate(const DatabaseInstaller::Options &options)
             ok = DatabaseInstaller::install(t, &m_error);
         }
         exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(m_settings.database, tmpl));
-        QSqlQuery unlock(admin);
+        QSqlQuery unlock(admin.db());
         unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(7270001)"));
-        admin.close();
     }
-    QSqlDatabase::removeDatabase(name);
     if (!ok)
         return false;
     // The one row that names this test's folder.
     const QString backup = QDir(m_dirPath).filePath(QStringLiteral("backup"));
-    const QString conn = QStringLiteral("fix_") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
-        db.setHostName(m_settings.host());
-        db.setPort(m_settings.port);
-        db.setUserName(m_settings.user);
-        db.setPassword(m_settings.password);
-        db.setDatabaseName(m_settings.database);
-        ok = db.open();
-        if (ok) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE SysInfo SET F_BakPath = ?"));
-            q.addBindValue(backup);
-            ok = q.exec();
-            if (!ok)
-                m_error = q.lastError().text();
-        } else {
-            m_error = db.lastError().text();
-        }
-        db.close();
+    FixtureConnection db(m_settings, m_dirPath, m_settings.database);
+    if (!db.isOpen()) {
+        m_error = db.error();
+        return false;
     }
-    QSqlDatabase::removeDatabase(conn);
-    return ok;
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("UPDATE SysInfo SET F_BakPath = ?"));
+    q.addBindValue(backup);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool TestDatabase::openDataModule(const SchemaVersion::Backup &backup)
@@ -165,36 +193,23 @@ bool TestDatabase::openDataModule(const SchemaVersion::Backup &backup)
 
 bool TestDatabase::runStatements(const QStringList &statements, QString *error, QVariant *firstValue)
 {
-    const QString name = QStringLiteral("raw_") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(m_settings.backend()), name);
-        if (m_settings.backend() == SqlDialect::Backend::SQLite) {
-            db.setDatabaseName(m_settings.sqliteFile(m_dirPath));
-        } else {
-            db.setHostName(m_settings.host());
-            db.setPort(m_settings.port);
-            db.setUserName(m_settings.user);
-            db.setPassword(m_settings.password);
-            db.setDatabaseName(m_settings.database);
-        }
-        ok = db.open();
-        if (!ok && error)
-            *error = db.lastError().text();
-        for (const QString &sql : statements) {
-            if (!ok)
-                break;
-            QSqlQuery q(db);
-            ok = q.exec(sql);
-            if (!ok && error)
-                *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
-            if (ok && firstValue)
-                *firstValue = q.next() ? q.value(0) : QVariant();
-        }
-        db.close();
+    FixtureConnection db(m_settings, m_dirPath, m_settings.database);
+    if (!db.isOpen()) {
+        if (error)
+            *error = db.error();
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    for (const QString &sql : statements) {
+        QSqlQuery q(db.db());
+        if (!q.exec(sql)) {
+            if (error)
+                *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+            return false;
+        }
+        if (firstValue)
+            *firstValue = q.next() ? q.value(0) : QVariant();
+    }
+    return true;
 }
 
 TestDatabase::~TestDatabase()
@@ -202,21 +217,11 @@ TestDatabase::~TestDatabase()
     m_dm.reset();
     if (m_settings.backend() == SqlDialect::Backend::PostgreSQL && !m_settings.database.isEmpty()) {
         // Drop the throwaway database.
-        const QString name = QStringLiteral("drop_") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(m_settings.host());
-            db.setPort(m_settings.port);
-            db.setUserName(m_settings.user);
-            db.setPassword(m_settings.password);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_settings.database));
-            }
-            db.close();
+        FixtureConnection admin(m_settings, m_dirPath, kMaintenanceDatabase);
+        if (admin.isOpen()) {
+            QSqlQuery q(admin.db());
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_settings.database));
         }
-        QSqlDatabase::removeDatabase(name);
     }
 }
 
