@@ -3,6 +3,7 @@
 #include "reportrecords.h"
 
 #include "data/changelog.h"
+#include "data/fieldcaptions.h"
 #include "data/tdmdata.h"
 #include "widgets/griddatamodel.h"
 
@@ -22,7 +23,10 @@ const QString kEntryDate = QStringLiteral("select F_date from %1 where F_Code = 
 
 ReportQuery buildQuery(const ReportInput &in)
 {
-    ReportQuery q = ReportQuery::selecting(kColumns, kFrom);
+    // The field as the clerk knows it, beside its column name.
+    const SqlStatement caption = FieldCaptions::captionExpression(QStringLiteral("c.F_Table"), QStringLiteral("d.F_Field"));
+    ReportQuery q = ReportQuery::selecting(kColumns + QStringList{caption.sql + QStringLiteral(" as F_FieldCaption")}, kFrom);
+    q.select.params += caption.params;
     ReportSqlBuilder b;
     in.applyFilters(b);
     q += b.statement();
@@ -97,12 +101,13 @@ ReportDescriptor make()
                  GridColumn(QStringLiteral("F_Code"), QStringLiteral("编号"), 120),
                  GridColumn(QStringLiteral("F_Action"), QStringLiteral("操作"), 45),
                  GridColumn(QStringLiteral("F_Line"), QStringLiteral("行"), 110),
-                 GridColumn(QStringLiteral("F_Field"), QStringLiteral("字段"), 90),
+                 GridColumn(QStringLiteral("F_FieldCaption"), QStringLiteral("字段"), 90),
                  GridColumn(QStringLiteral("F_OldValue"), QStringLiteral("原值"), 140),
                  GridColumn(QStringLiteral("F_NewValue"), QStringLiteral("新值"), 140),
                  GridColumn(QStringLiteral("F_Memo"), QStringLiteral("说明"), 160),
                  GridColumn(QStringLiteral("F_OperCode"), QStringLiteral("操作员编号"), 70),
-                 GridColumn(QStringLiteral("F_Table"), QStringLiteral("表名"), 80)};
+                 GridColumn(QStringLiteral("F_Table"), QStringLiteral("表名"), 80),
+                 GridColumn(QStringLiteral("F_Field"), QStringLiteral("字段名"), 90)};
     d.query = buildQuery;
     d.document = rowDocument;
     d.openRecord = [](const GridDataModel &rows, int sourceRow, QWidget *from) {

@@ -81,6 +81,7 @@ private slots:
         const int goodsRow = rowOf(*w, "F_Code", "G1");
         QVERIFY(goodsRow >= 0);
         QCOMPARE(w->rowValue(goodsRow, "F_Field").toString(), QString("F_EnterPrice"));
+        QCOMPARE(w->rowValue(goodsRow, "F_FieldCaption").toString(), QString("进货价"));
         QCOMPARE(w->rowValue(goodsRow, "F_OldValue").toString(), QString("5"));
         QCOMPARE(w->rowValue(goodsRow, "F_NewValue").toString(), QString("6.5"));
 
