@@ -7,7 +7,7 @@
 #include <QTableView>
 
 FloatingPickButton::FloatingPickButton(QAbstractItemView *view)
-    : QPushButton(QStringLiteral("选择(F2)"), view->viewport()), m_view(view)
+    : QPushButton(QStringLiteral("选择(F2)"), view), m_view(view)
 {
     setObjectName(QStringLiteral("btnSLT"));
     setAutoDefault(false);
@@ -74,19 +74,29 @@ void FloatingPickButton::place()
         return;
     }
     const int width = sizeHint().width();
-    // Beside the last column where the list leaves room, so that it covers no value; else two
-    // thirds across.
+    // Beside the last column where the list leaves room; else in the strip right of the cells;
+    // else two thirds across. x in the viewport's coordinates.
     int x = qMax(0, qMin(port->width() * 2 / 3, port->width() - width));
+    bool placed = false;
     if (auto *table = qobject_cast<QTableView *>(m_view)) {
         const QHeaderView *head = table->horizontalHeader();
         const int last = head->logicalIndex(head->count() - 1 - hiddenAtEnd(head));
         if (last >= 0) {
             const int free = table->columnViewportPosition(last) + table->columnWidth(last) + 2;
-            if (free + width <= port->width())
+            if (free + width <= port->width()) {
                 x = free;
+                placed = true;
+            }
         }
     }
-    setGeometry(x, top, width, height);
+    // The strip: between the viewport and the vertical scroll bar (or the list's edge).
+    int strip = m_view->contentsRect().right() - port->geometry().right();
+    if (m_view->verticalScrollBar()->isVisible())
+        strip -= m_view->verticalScrollBar()->width();
+    if (!placed && strip >= width)
+        x = port->width() + (strip - width) / 2;
+    const QPoint origin = port->geometry().topLeft();
+    setGeometry(origin.x() + x, origin.y() + top, width, height);
     show();
     raise();
 }

@@ -5,10 +5,11 @@
 class QAbstractItemView;
 
 // The "选择(F2)" button that rides on the current row of a pick list, so that the row can be
-// taken with one click: beside the last column where the list leaves room (it then covers no
-// value), else two thirds across the visible width. It is placed again whenever the
-// list is laid out or resized, scrolled, reloaded or another row becomes current, and hidden
-// while the current row is out of sight.
+// taken with one click: beside the last column where the list leaves room, else in the strip
+// the list keeps right of its cells (DataGrid::setRightGutter) — either way it covers no value;
+// a list without such a strip has it two thirds across. It is placed again whenever the list is
+// laid out or resized, scrolled, reloaded or another row becomes current, and hidden while the
+// current row is out of sight. It is a child of the list, placed in the list's coordinates.
 class FloatingPickButton : public QPushButton
 {
     Q_OBJECT

@@ -33,6 +33,7 @@ PickDialogBase::PickDialogBase(QWidget *parent)
     m_split->setChildrenCollapsible(false);
     m_split->addWidget(m_grid);
     m_choose = new FloatingPickButton(m_grid);
+    m_grid->setRightGutter(m_choose->sizeHint().width() + 4);
 
     m_bottom->addStretch(1);
     auto *lay = new QVBoxLayout(this);

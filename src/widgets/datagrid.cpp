@@ -395,13 +395,19 @@ void DataGrid::pressEditButton(const QModelIndex &index)
     emit editButtonClicked(m_view->columns().at(index.column()).fieldName, m_view->sourceRow(index.row()));
 }
 
+void DataGrid::setRightGutter(int width)
+{
+    m_rightGutter = qMax(0, width);
+    updateGeometries();
+}
+
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     const int footerHeight = m_footerVisible ? m_footer->preferredHeight() : 0;
     const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight)
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    if (m.bottom() != footerHeight || m.right() != m_rightGutter)
+        setViewportMargins(m.left(), m.top(), m_rightGutter, footerHeight);
     if (m_footerVisible) {
         const QRect vg = viewport()->geometry();
         m_footer->setGeometry(vg.left() - m.left(), vg.bottom() + 1, vg.width() + m.left(), footerHeight);

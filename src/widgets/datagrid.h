@@ -66,6 +66,9 @@ public:
     // ---- footer and colours
     void setFooterVisible(bool visible);
     bool footerVisible() const { return m_footerVisible; }
+    // A strip right of the cells, outside the scrolled area, for a control that rides on the
+    // current row without covering a value (a pick list's choose button).
+    void setRightGutter(int width);
     QString footerText(int column) const { return m_view->footerText(column); }
     GridFooterBar *footerBar() const { return m_footer; }
     void setFooterColor(const QColor &c);
@@ -148,5 +151,6 @@ private:
     TitleSort m_titleSort = TitleSort::None;
     bool m_sortRemarks = false;
     bool m_footerVisible = false;
+    int m_rightGutter = 0;
     bool m_syncing = false;
 };

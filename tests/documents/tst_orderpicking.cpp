@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QDir>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -334,12 +335,14 @@ private slots:
         DataGrid *grid = dlg.grid();
         auto *button = dlg.findChild<QPushButton *>("btnSLT");
         QVERIFY(button);
+        // On the current row, right of every column (in the viewport's coordinates).
         auto onCurrentRow = [&] {
             const int row = grid->currentRow();
-            const QRect g = button->geometry();
-            return button->isVisible() && button->parentWidget() == grid->viewport() && row >= 0
-                && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row)
-                && grid->viewport()->rect().contains(g);
+            const QRect g = button->geometry().translated(-grid->viewport()->pos());
+            const int last = grid->horizontalHeader()->logicalIndex(grid->horizontalHeader()->count() - 1);
+            const int cellsRight = qMin(grid->viewport()->width(), grid->columnViewportPosition(last) + grid->columnWidth(last));
+            return button->isVisible() && button->parentWidget() == grid && row >= 0
+                && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row) && g.left() >= cellsRight;
         };
         QCOMPARE(grid->currentRow(), 0);
         QVERIFY(onCurrentRow());

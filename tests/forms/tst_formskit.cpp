@@ -3,6 +3,7 @@
 #include "forms/gridwindowshell.h"
 #include "forms/keypreview.h"
 #include "forms/pickfield.h"
+#include "widgets/datagrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -213,7 +214,8 @@ private slots:
         auto insideCurrentRow = [&] {
             const int row = view->currentIndex().row();
             const int top = view->rowViewportPosition(row);
-            const QRect g = button->geometry();
+            // The button is the list's child; the rows are the viewport's.
+            const QRect g = button->geometry().translated(-view->viewport()->pos());
             return button->isVisible() && g.top() == top && g.height() == view->rowHeight(row)
                 && view->viewport()->rect().contains(g) && g.left() >= view->viewport()->width() / 2;
         };
@@ -235,6 +237,40 @@ private slots:
         dlg.resize(500, 300);
         view->scrollTo(view->currentIndex());
         QTRY_VERIFY(insideCurrentRow());
+    }
+
+    // Columns wider than the list: the button goes to the strip the list keeps right of its
+    // cells, on the current row, and covers no cell.
+    void pickButtonUsesTheGutterWhenTheColumnsFillTheList()
+    {
+        QDialog dlg;
+        auto *lay = new QVBoxLayout(&dlg);
+        auto *grid = new DataGrid(&dlg);
+        QStandardItemModel model(50, 6);
+        for (int r = 0; r < 50; ++r)
+            for (int c = 0; c < 6; ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("%1-%2").arg(r).arg(c)));
+        grid->setModel(&model);
+        for (int c = 0; c < 6; ++c)
+            grid->setColumnWidth(c, 150);
+        lay->addWidget(grid);
+        auto *button = new FloatingPickButton(grid);
+        grid->setRightGutter(button->sizeHint().width() + 4);
+        grid->setCurrentIndex(model.index(3, 0));
+        dlg.resize(500, 300);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QRect port = grid->viewport()->geometry();
+        auto inGutter = [&] {
+            const QRect g = button->geometry();
+            return button->isVisible() && g.left() > port.right() && g.right() < grid->width()
+                && g.top() == port.top() + grid->rowViewportPosition(grid->currentIndex().row());
+        };
+        QTRY_VERIFY(inGutter());
+        // Scrolled to the last column: still beside the cells, never over them.
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        grid->setCurrentIndex(model.index(7, 5));
+        QTRY_VERIFY(inGutter());
     }
 
     void pickKeysOpenThePicker()

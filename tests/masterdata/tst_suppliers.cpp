@@ -669,10 +669,10 @@ void TestSuppliers::dialogPickButtonOnTheCurrentRow()
     auto *button = child<QPushButton>(&dlg, "btnSLT");
     auto onCurrentRow = [&] {
         const int row = grid->currentRow();
-        const QRect g = button->geometry();
+        const QRect g = button->geometry().translated(-grid->viewport()->pos());
         const int nameRight = grid->columnViewportPosition(grid->findColumn("F_Name")) + grid->columnWidth(grid->findColumn("F_Name"));
         return button->isVisible() && g.top() == grid->rowViewportPosition(row) && g.height() == grid->rowHeight(row)
-            && grid->viewport()->rect().contains(g) && g.left() >= nameRight;
+            && g.left() >= nameRight;
     };
     // From the first show on: on the current row, clear of the code and name cells.
     QVERIFY(onCurrentRow());
