@@ -7,16 +7,16 @@
 #include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/formbinder.h"
 #include "forms/keypreview.h"
 #include "masterdata/recordconflict.h"
 #include "platform/dialogscript.h"
 #include "platform/showmess.h"
 
 #include <QEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -30,11 +30,23 @@ const QString kSaveCompany = QStringLiteral(
     "update SysInfo set F_Code = :Code,F_Name = :Name,F_Manager = :Manager,F_Phone = :Phone,F_HandPhone = :HandPhone,"
     "F_Homepage = :Homepage,F_Email = :Email,F_Enroler = :Enroler,F_Mem = :Mem");
 
-QLineEdit *field(QWidget *parent, const char *name)
+// The two pages: the main details, and the legal person with the company's description.
+QList<FormField> mainFields()
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    const auto row = [](const char *name, const char *caption, const char *column, const char *param, int r) {
+        return FormField{.name = name, .caption = QString::fromUtf8(caption), .column = column, .param = param, .row = r};
+    };
+    return {row("edtCode", "公司名称：", "F_Code", "Code", 0),         row("edtName", "联系地址：", "F_Name", "Name", 1),
+            row("edtManager", "负 责 人：", "F_Manager", "Manager", 2), row("edtPhone", "联系电话：", "F_Phone", "Phone", 3),
+            row("edtMovePhone", "传真：", "F_HandPhone", "HandPhone", 4), row("edtHomepage", "主    页：", "F_Homepage", "Homepage", 5),
+            row("edtEmail", "电子邮箱：", "F_Email", "Email", 6)};
+}
+
+QList<FormField> otherFields()
+{
+    return {{.name = "edtEnroler", .caption = QStringLiteral("注册法人："), .column = "F_Enroler", .param = "Enroler", .row = 0},
+            {.name = "Mem", .caption = QStringLiteral("公司简介："), .kind = FormField::Kind::Memo, .column = "F_Mem", .param = "Mem",
+             .row = 1, .height = -1}};
 }
 
 } // namespace
@@ -48,34 +60,25 @@ TFrmUserInfo::TFrmUserInfo(QWidget *parent) : QDialog(parent)
     pages->setObjectName(QStringLiteral("PageControl1"));
     auto *main = new QWidget(pages);
     main->setObjectName(QStringLiteral("TabSheet1"));
-    edtCode = field(main, "edtCode");
-    edtName = field(main, "edtName");
-    edtManager = field(main, "edtManager");
-    edtPhone = field(main, "edtPhone");
-    edtMovePhone = field(main, "edtMovePhone");
-    edtHomepage = field(main, "edtHomepage");
-    edtEmail = field(main, "edtEmail");
+    m_form = new FormBinder(this);
+    auto *mainLay = new QGridLayout(main);
+    m_form->build(main, mainLay, mainFields());
+    mainLay->setColumnStretch(1, 1);
+    mainLay->setRowStretch(7, 1);
+    edtCode = m_form->field<QLineEdit>("edtCode");
+    edtPhone = m_form->field<QLineEdit>("edtPhone");
+    edtMovePhone = m_form->field<QLineEdit>("edtMovePhone");
+    edtHomepage = m_form->field<QLineEdit>("edtHomepage");
+    edtEmail = m_form->field<QLineEdit>("edtEmail");
     edtHomepage->setToolTip(QStringLiteral("双击打开主页"));
     edtEmail->setToolTip(QStringLiteral("双击写邮件"));
-    auto *mainLay = new QFormLayout(main);
-    mainLay->addRow(QStringLiteral("公司名称："), edtCode);
-    mainLay->addRow(QStringLiteral("联系地址："), edtName);
-    mainLay->addRow(QStringLiteral("负 责 人："), edtManager);
-    mainLay->addRow(QStringLiteral("联系电话："), edtPhone);
-    mainLay->addRow(QStringLiteral("传真："), edtMovePhone);
-    mainLay->addRow(QStringLiteral("主    页："), edtHomepage);
-    mainLay->addRow(QStringLiteral("电子邮箱："), edtEmail);
     pages->addTab(main, QStringLiteral("主要资料"));
 
     auto *other = new QWidget(pages);
     other->setObjectName(QStringLiteral("TabSheet2"));
-    edtEnroler = field(other, "edtEnroler");
-    Mem = new QPlainTextEdit(other);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    auto *otherLay = new QFormLayout(other);
-    otherLay->addRow(QStringLiteral("注册法人："), edtEnroler);
-    otherLay->addRow(QStringLiteral("公司简介："), Mem);
+    auto *otherLay = new QGridLayout(other);
+    m_form->build(other, otherLay, otherFields());
+    otherLay->setColumnStretch(1, 1);
     pages->addTab(other, QStringLiteral("其他资料"));
 
     for (QLineEdit *e : {edtHomepage, edtEmail})
@@ -131,34 +134,20 @@ bool TFrmUserInfo::loadValues()
         return false;
     }
     clearFields();
-    if (!q.next())
-        return true;
-    const QList<QLineEdit *> fields{edtCode, edtName, edtManager, edtPhone, edtMovePhone, edtHomepage, edtEmail, edtEnroler};
-    for (int i = 0; i < fields.size(); ++i)
-        fields[i]->setText(q.value(i).toString());
-    Mem->setPlainText(q.value(8).toString());
+    if (q.next())
+        m_form->show([&q](const QString &column) { return q.value(column); });
     return true;
 }
 
 void TFrmUserInfo::clearFields()
 {
-    for (QLineEdit *e : {edtCode, edtName, edtManager, edtPhone, edtMovePhone, edtHomepage, edtEmail, edtEnroler})
-        e->clear();
-    Mem->clear();
+    m_form->clear();
 }
 
 void TFrmUserInfo::btnSaveClick()
 {
     TdmData *dm = TdmData::instance();
-    const SqlParams p{{QStringLiteral("Code"), edtCode->text().trimmed()},
-                      {QStringLiteral("Name"), edtName->text().trimmed()},
-                      {QStringLiteral("Manager"), edtManager->text().trimmed()},
-                      {QStringLiteral("Phone"), edtPhone->text().trimmed()},
-                      {QStringLiteral("HandPhone"), edtMovePhone->text().trimmed()},
-                      {QStringLiteral("Homepage"), edtHomepage->text().trimmed()},
-                      {QStringLiteral("Email"), edtEmail->text().trimmed()},
-                      {QStringLiteral("Enroler"), edtEnroler->text().trimmed()},
-                      {QStringLiteral("Mem"), Mem->toPlainText().trimmed()}};
+    const SqlParams p = m_form->values();
     // The company row and its change-log entry go together.
     try {
         DbTransaction t(*dm, DbTransaction::Mode::Write);

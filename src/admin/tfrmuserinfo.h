@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
+class FormBinder;
 class KeyPreview;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // "公司信息": the company's own data kept in SysInfo and printed on documents.
@@ -29,15 +29,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    FormBinder *m_form;
     QLineEdit *edtCode;
-    QLineEdit *edtName;
-    QLineEdit *edtManager;
     QLineEdit *edtPhone;
     QLineEdit *edtMovePhone;
     QLineEdit *edtHomepage;
     QLineEdit *edtEmail;
-    QLineEdit *edtEnroler;
-    QPlainTextEdit *Mem;
     KeyPreview *m_keys;
     bool m_shown = false;
     SettingsRow m_row; // the settings row as read when the values were shown

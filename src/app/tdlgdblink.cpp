@@ -5,6 +5,7 @@
 #include "data/connectionsettings.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
+#include "forms/connectionfields.h"
 #include "platform/filelocations.h"
 #include "platform/inifile.h"
 #include "platform/showmess.h"
@@ -33,38 +34,24 @@ TDlgDbLink::TDlgDbLink(QWidget *parent) : QDialog(parent)
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setWordWrap(true);
 
-    m_cbbDriver = new QComboBox(this);
-    m_cbbDriver->setObjectName(QStringLiteral("cbbDriver"));
-    m_cbbDriver->addItem(QStringLiteral("SQLite 数据库文件"), QStringLiteral("sqlite"));
-    m_cbbDriver->addItem(QStringLiteral("PostgreSQL 数据库服务器"), QStringLiteral("postgres"));
-
-    m_edtDatabase = new QLineEdit(this);
-    m_edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
+    m_conn = ConnectionFields::create(this);
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     auto *dbRow = new QHBoxLayout;
-    dbRow->addWidget(m_edtDatabase, 1);
+    dbRow->addWidget(m_conn.database, 1);
     dbRow->addWidget(m_btnBrowse);
-
-    m_edtServer = new QLineEdit(this);
-    m_edtServer->setObjectName(QStringLiteral("edtServer"));
-    m_edtPort = new QSpinBox(this);
-    m_edtPort->setObjectName(QStringLiteral("edtPort"));
-    m_edtPort->setRange(0, 65535);
-    m_edtPort->setSpecialValueText(QStringLiteral("默认"));
-    m_edtUser = new QLineEdit(this);
-    m_edtUser->setObjectName(QStringLiteral("edtUser"));
-    m_edtPassword = new QLineEdit(this);
-    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    m_edtPassword->setEchoMode(QLineEdit::Password);
+    // Tab follows the rows: the database and its button come right after the type.
+    for (auto [before, after] : {std::pair<QWidget *, QWidget *>{m_conn.driver, m_conn.database}, {m_conn.database, m_btnBrowse},
+                                 {m_btnBrowse, m_conn.server}})
+        setTabOrder(before, after);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("数据库类型："), m_cbbDriver);
+    form->addRow(QStringLiteral("数据库类型："), m_conn.driver);
     form->addRow(QStringLiteral("数据库："), dbRow);
-    form->addRow(QStringLiteral("服务器："), m_edtServer);
-    form->addRow(QStringLiteral("端口："), m_edtPort);
-    form->addRow(QStringLiteral("用户名："), m_edtUser);
-    form->addRow(QStringLiteral("密码："), m_edtPassword);
+    form->addRow(QStringLiteral("服务器："), m_conn.server);
+    form->addRow(QStringLiteral("端口："), m_conn.port);
+    form->addRow(QStringLiteral("用户名："), m_conn.user);
+    form->addRow(QStringLiteral("密码："), m_conn.password);
 
     m_memOutput = new QPlainTextEdit(this);
     m_memOutput->setObjectName(QStringLiteral("memOutput"));
@@ -93,15 +80,12 @@ TDlgDbLink::TDlgDbLink(QWidget *parent) : QDialog(parent)
     ConnectionSettings s;
     if (const IniFile *ini = Session::instance().iniFile.get())
         s = ConnectionSettings::fromIni(*ini);
-    m_cbbDriver->setCurrentIndex(s.backend() == SqlDialect::Backend::PostgreSQL ? 1 : 0);
-    m_edtDatabase->setText(s.database);
-    m_edtServer->setText(s.server);
-    m_edtPort->setValue(s.port);
-    m_edtUser->setText(s.user.isEmpty() ? QStringLiteral("sa") : s.user);
-    m_edtPassword->setText(s.password);
+    if (s.user.isEmpty())
+        s.user = QStringLiteral("sa");
+    m_conn.show(s);
     driverChanged();
 
-    connect(m_cbbDriver, &QComboBox::currentIndexChanged, this, &TDlgDbLink::driverChanged);
+    connect(m_conn.driver, &QComboBox::currentIndexChanged, this, &TDlgDbLink::driverChanged);
     connect(m_btnBrowse, &QPushButton::clicked, this, &TDlgDbLink::btnBrowseClick);
     connect(m_btnOk, &QPushButton::clicked, this, &TDlgDbLink::btnOkClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -121,11 +105,9 @@ bool TDlgDbLink::running() const { return m_process && m_process->state() != QPr
 
 void TDlgDbLink::driverChanged()
 {
-    const bool server = m_cbbDriver->currentData().toString() == QLatin1String("postgres");
-    m_edtServer->setEnabled(server);
-    m_edtPort->setEnabled(server);
-    m_edtUser->setEnabled(server);
-    m_edtPassword->setEnabled(server);
+    const bool server = m_conn.serverChosen();
+    for (QWidget *w : m_conn.serverOnly())
+        w->setEnabled(server);
     m_btnBrowse->setEnabled(!server);
 }
 
@@ -134,21 +116,21 @@ void TDlgDbLink::btnBrowseClick()
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), FileLocations::current().dataDir(),
                                                       QStringLiteral("数据库文件 (*.db *.sqlite);;所有文件 (*)"));
     if (!file.isEmpty())
-        m_edtDatabase->setText(file);
+        m_conn.database->setText(file);
 }
 
 QStringList TDlgDbLink::toolArguments() const
 {
-    QStringList args{QStringLiteral("--driver"), m_cbbDriver->currentData().toString(),
-                     QStringLiteral("--database"), m_edtDatabase->text().trimmed()};
-    if (m_cbbDriver->currentData().toString() == QLatin1String("postgres")) {
-        args << QStringLiteral("--server") << m_edtServer->text().trimmed();
-        if (m_edtPort->value() > 0)
-            args << QStringLiteral("--port") << QString::number(m_edtPort->value());
-        args << QStringLiteral("--user") << m_edtUser->text().trimmed();
+    QStringList args{QStringLiteral("--driver"), m_conn.driver->currentData().toString(),
+                     QStringLiteral("--database"), m_conn.database->text().trimmed()};
+    if (m_conn.serverChosen()) {
+        args << QStringLiteral("--server") << m_conn.server->text().trimmed();
+        if (m_conn.port->value() > 0)
+            args << QStringLiteral("--port") << QString::number(m_conn.port->value());
+        args << QStringLiteral("--user") << m_conn.user->text().trimmed();
         // The password goes through the tool's standard input, never the command line that
         // every user of the machine can read.
-        args << (m_edtPassword->text().isEmpty() ? QStringLiteral("--no-password") : QStringLiteral("--password-stdin"));
+        args << (m_conn.password->text().isEmpty() ? QStringLiteral("--no-password") : QStringLiteral("--password-stdin"));
     }
     if (const IniFile *ini = Session::instance().iniFile.get())
         args << QStringLiteral("--config") << ini->path();
@@ -159,17 +141,17 @@ void TDlgDbLink::btnOkClick()
 {
     if (running())
         return;
-    if (m_edtDatabase->text().trimmed().isEmpty()) {
+    if (m_conn.database->text().trimmed().isEmpty()) {
         ShowMess(QStringLiteral("请填写数据库！"), MessNotice, this);
-        m_edtDatabase->setFocus();
+        m_conn.database->setFocus();
         return;
     }
-    const bool server = m_cbbDriver->currentData().toString() == QLatin1String("postgres");
-    const QString password = server ? m_edtPassword->text() : QString();
+    const bool server = m_conn.serverChosen();
+    const QString password = server ? m_conn.password->text() : QString();
     const QString refusal = IniFile::refusal(QStringLiteral("密码"), password);
     if (!refusal.isEmpty()) {
         ShowMess(refusal, MessWarning, this);
-        m_edtPassword->setFocus();
+        m_conn.password->setFocus();
         return;
     }
     const QString tool = toolPath();
@@ -217,15 +199,15 @@ void TDlgDbLink::toolFinished(int exitCode, int exitStatus)
 
 void TDlgDbLink::setBusy(bool busy)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_cbbDriver), static_cast<QWidget *>(m_edtDatabase),
+    for (QWidget *w : {static_cast<QWidget *>(m_conn.driver), static_cast<QWidget *>(m_conn.database),
                        static_cast<QWidget *>(m_btnOk), static_cast<QWidget *>(m_btnCancel)})
         w->setEnabled(!busy);
     if (!busy)
         driverChanged();
     else
-        for (QWidget *w : {static_cast<QWidget *>(m_btnBrowse), static_cast<QWidget *>(m_edtServer),
-                           static_cast<QWidget *>(m_edtPort), static_cast<QWidget *>(m_edtUser),
-                           static_cast<QWidget *>(m_edtPassword)})
+        for (QWidget *w : {static_cast<QWidget *>(m_btnBrowse), static_cast<QWidget *>(m_conn.server),
+                           static_cast<QWidget *>(m_conn.port), static_cast<QWidget *>(m_conn.user),
+                           static_cast<QWidget *>(m_conn.password)})
             w->setEnabled(false);
 }
 

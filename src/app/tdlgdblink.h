@@ -1,13 +1,12 @@
 #pragma once
 
+#include "forms/connectionfields.h"
+
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QProcess;
 class QPushButton;
-class QSpinBox;
 
 // "连接网络数据": collects the connection of another database, lets the link tool test it and
 // write it into Config.ini, and shows what the tool reported. Accepted only when the tool
@@ -40,13 +39,8 @@ private:
     void toolFinished(int exitCode, int exitStatus);
     void setBusy(bool busy);
 
-    QComboBox *m_cbbDriver = nullptr;
-    QLineEdit *m_edtDatabase = nullptr;
+    ConnectionFields m_conn;
     QPushButton *m_btnBrowse = nullptr;
-    QLineEdit *m_edtServer = nullptr;
-    QSpinBox *m_edtPort = nullptr;
-    QLineEdit *m_edtUser = nullptr;
-    QLineEdit *m_edtPassword = nullptr;
     QPlainTextEdit *m_memOutput = nullptr;
     QPushButton *m_btnOk = nullptr;
     QPushButton *m_btnCancel = nullptr;

@@ -6,6 +6,7 @@
 #include "schema.h"
 #include "session.h"
 #include "tdmdata.h"
+#include "valuetype.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -32,17 +33,6 @@ constexpr int kMaxValueLength = 1000;
 QString clipped(const QString &s)
 {
     return s.size() > kMaxValueLength ? s.left(kMaxValueLength) + QStringLiteral("…") : s;
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The rows of an executed query; fields of `table` under the schema's spelling.
@@ -132,7 +122,7 @@ bool ChangeLogEntry::sameValue(const QVariant &a, const QVariant &b)
         return aEmpty == bEmpty;
     if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
         return a.toByteArray() == b.toByteArray();
-    if (isNumber(a) || isNumber(b)) {
+    if (ValueType::isNumber(a) || ValueType::isNumber(b)) {
         bool okA = false, okB = false;
         const double x = a.toDouble(&okA), y = b.toDouble(&okB);
         if (okA && okB)

@@ -61,6 +61,14 @@ class TdmData;
 //       ReportValueHandler reportValues() const override;
 //   };
 //
+// How to add a document window: derive from GoodsDocumentWindow (goods lines) or
+// SettlementDocumentWindow (lines naming purchase documents) where the lines are of those
+// kinds; write the header as a FormField table with the code box as its first row (a
+// FormBinder shows, clears, checks and collects it; StockDocumentHeader holds the tables of
+// the depot documents); keep the master statements as named constants next to the window;
+// add the DocKind, the command in the main window's command table and a window test in
+// tests/documents that saves with Ctrl+S and checks the stored rows on both backends.
+//
 // In browse mode the header and the bottom panel show their fields read-only (not disabled);
 // new and edit mode make them editable. The toolbar, its keys and closing come from
 // GridWindowShell; a window adds a tool of its own with insertTool(int(Tool::Edit), ...).

@@ -13,6 +13,7 @@
 #include "masterdata/tfrmexcelimport.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
+#include "widgets/columntable.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
 
@@ -68,27 +69,19 @@ GoodsDocumentWindow::~GoodsDocumentWindow() = default;
 
 QList<GridColumn> GoodsDocumentWindow::goodsLineColumns(bool withOrderCode)
 {
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } designed[] = {{"F_GoodCode", "编号", 72}, {"F_GoodName", "名称", 160}, {"F_Type", "类型", 109},
-                    {"F_Spec", "规格", 80},     {"F_Address", "产地", 80},   {"F_Unit", "单位", 35},
-                    {"F_TMcode", "条码", 80},   {"F_Amount", "数量", 80},    {"F_Price", "单价", 80},
-                    {"F_Rate", "折扣", 60},     {"F_TotalPrice", "金额", 88}, {"F_JHcode", "计划单号", 120},
-                    {"F_Mem", "备注", 102}};
-    QList<GridColumn> cols;
-    for (const auto &d : designed) {
-        if (!withOrderCode && QLatin1String(d.field) == QLatin1String("F_JHcode"))
-            continue;
-        GridColumn c(QLatin1String(d.field), QString::fromUtf8(d.caption), d.width);
+    QList<GridColumn> cols = ColumnTable::columns(
+        {{"F_GoodCode", "编号", 72}, {"F_GoodName", "名称", 160}, {"F_Type", "类型", 109},
+         {"F_Spec", "规格", 80},     {"F_Address", "产地", 80},   {"F_Unit", "单位", 35},
+         {"F_TMcode", "条码", 80},   {"F_Amount", "数量", 80},    {"F_Price", "单价", 80},
+         {"F_Rate", "折扣", 60},     {"F_TotalPrice", "金额", 88}, {"F_JHcode", "计划单号", 120},
+         {"F_Mem", "备注", 102}});
+    if (!withOrderCode)
+        cols.removeIf([](const GridColumn &c) { return c.fieldName == QLatin1String("F_JHcode"); });
+    for (GridColumn &c : cols)
         c.titleAlignment = Qt::AlignCenter;
-        if (c.fieldName == QLatin1String("F_GoodCode"))
-            c.setFooterText(QStringLiteral("合计"));
-        if (c.fieldName == QLatin1String("F_Amount") || c.fieldName == QLatin1String("F_TotalPrice"))
-            c.setFooterSum();
-        cols << c;
-    }
+    ColumnTable::find(cols, "F_GoodCode")->setFooterText(QStringLiteral("合计"));
+    ColumnTable::find(cols, "F_Amount")->setFooterSum();
+    ColumnTable::find(cols, "F_TotalPrice")->setFooterSum();
     for (int i = 0; i < 11; ++i)
         cols << GridColumn(QLatin1String(kCustomFields[i]), QLatin1String(kCustomFields[i]), 80);
     return cols;

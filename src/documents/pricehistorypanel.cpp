@@ -3,6 +3,7 @@
 #include "pricehistory.h"
 
 #include "data/session.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 
@@ -31,23 +32,13 @@ PriceHistoryPanel::PriceHistoryPanel(TdmData &dm, const QString &goodsCode, cons
     m_grid->setObjectName(QStringLiteral("gridPriceHistory"));
 
     const Session &s = Session::instance();
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-        QString format;
-    } designed[] = {{"F_Own", "供应商范围", 72, {}},     {"F_date", "日期", 86, {}},
-                    {"F_Client", "供应商", 150, {}},     {"F_Price", "单价", 80, s.sPriceFmt},
-                    {"F_Rate", "折扣", 60, {}},          {"F_Amount", "数量", 80, s.sAmountFmt},
-                    {"F_Code", "单据编号", 120, {}},     {"F_Kind", "单据类型", 80, {}}};
-    QList<GridColumn> cols;
-    for (const auto &d : designed) {
-        GridColumn c(QLatin1String(d.field), QString::fromUtf8(d.caption), d.width);
-        c.displayFormat = d.format;
-        if (c.fieldName == QLatin1String("F_Own"))
-            c.valueText = ownText;
-        cols << c;
-    }
+    QList<GridColumn> cols = ColumnTable::columns({{"F_Own", "供应商范围", 72},  {"F_date", "日期", 86},
+                                                   {"F_Client", "供应商", 150},  {"F_Price", "单价", 80},
+                                                   {"F_Rate", "折扣", 60},       {"F_Amount", "数量", 80},
+                                                   {"F_Code", "单据编号", 120},  {"F_Kind", "单据类型", 80}});
+    ColumnTable::find(cols, "F_Price")->displayFormat = s.sPriceFmt;
+    ColumnTable::find(cols, "F_Amount")->displayFormat = s.sAmountFmt;
+    ColumnTable::find(cols, "F_Own")->valueText = ownText;
     m_grid->setColumns(cols);
     m_grid->setSourceModel(m_rows);
     m_grid->setReadOnly(true);

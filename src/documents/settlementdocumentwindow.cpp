@@ -7,17 +7,14 @@
 #include "tdlgcgdxz.h"
 
 #include "data/tdmdata.h"
-#include "forms/combolist.h"
-#include "forms/fieldevents.h"
+#include "forms/formbinder.h"
 #include "forms/numberedit.h"
-#include "forms/pickfield.h"
 #include "masterdata/tdlgcltxz.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
 #include "widgets/gridservices.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,18 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QStyle>
 
 namespace {
-// A document date before 1901-08-14 (or none) shows today.
-QDate shownDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && d >= QDate(1901, 8, 14) ? d : QDate::currentDate();
-}
-
 NumberEdit *amountEdit(QWidget *parent, const char *name)
 {
     auto *e = new NumberEdit(parent, 4);
@@ -52,19 +40,11 @@ NumberEdit *amountEdit(QWidget *parent, const char *name)
 SettlementDocumentWindow::SettlementDocumentWindow(DocKind kind, const Settings &settings, QWidget *parent)
     : DocumentWindowBase(kind, parent), m_settings(settings)
 {
-    QGroupBox *box = headerBox();
-    m_grid = new QGridLayout(box);
+    m_grid = new QGridLayout(headerBox());
     m_grid->setContentsMargins(8, 6, 8, 6);
-    m_makeDate = new QDateEdit(QDate::currentDate(), box);
-    m_makeDate->setObjectName(QStringLiteral("dtpMakeDate"));
-    m_makeDate->setCalendarPopup(true);
-    m_makeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_supplier = makeLineEdit(settings.supplierBox);
-    connect(PickField::addButton(m_supplier, QStringLiteral("选择供应商")), &QAction::triggered, this,
-            &SettlementDocumentWindow::pickSupplier);
-    m_amount = amountEdit(box, settings.amountBox);
     for (int c : {1, 3, 5})
         m_grid->setColumnStretch(c, 1);
+    m_form = new FormBinder(this);
 
     // Bottom panel: the purchase total on the left; the boxes' captions end in "：".
     m_total = amountEdit(bottomPanel(), "ceTotalPrice");
@@ -93,52 +73,17 @@ SettlementDocumentWindow::~SettlementDocumentWindow() = default;
 
 // ---- header
 
-void SettlementDocumentWindow::putField(int row, int column, const QString &caption, QWidget *field, int span)
+void SettlementDocumentWindow::buildHeader(const QList<FormField> &fields)
 {
-    auto *l = new QLabel(caption, headerBox());
-    l->setBuddy(field);
-    m_grid->addWidget(l, row, column * 2);
-    m_grid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
-}
-
-QComboBox *SettlementDocumentWindow::makeCombo(const char *name)
-{
-    auto *c = new QComboBox(headerBox());
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QComboBox *SettlementDocumentWindow::makeRefilledCombo(const char *name, const QString &select)
-{
-    QComboBox *c = makeCombo(name);
-    FieldEvents::onEnter(c, [c, select] { ComboList::refill(c, select); });
-    return c;
-}
-
-QPlainTextEdit *SettlementDocumentWindow::makeMemo(const char *name)
-{
-    auto *m = new QPlainTextEdit(headerBox());
-    m->setObjectName(QLatin1String(name));
-    m->setTabChangesFocus(true);
-    m->setFixedHeight(m->fontMetrics().height() * 3);
-    return m;
-}
-
-void SettlementDocumentWindow::setTabOrderThrough(const QList<QWidget *> &fields)
-{
-    QList<QWidget *> order{m_makeDate};
-    order << fields << lineGrid();
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-}
-
-QLineEdit *SettlementDocumentWindow::makeLineEdit(const char *name)
-{
-    auto *e = new QLineEdit(headerBox());
-    e->setObjectName(QLatin1String(name));
-    return e;
+    m_form->build(headerBox(), m_grid, fields);
+    m_form->chainTo(lineGrid());
+    m_makeDate = m_form->field<QDateEdit>("dtpMakeDate");
+    m_supplier = m_form->field<QLineEdit>(m_settings.supplierBox);
+    m_amount = m_form->field<NumberEdit>(m_settings.amountBox);
+    Q_ASSERT(m_makeDate && m_supplier && m_amount);
+    m_amount->setDisplayFormat(Session::instance().sTotalFmt);
+    if (QAction *pick = m_form->pickAction(m_settings.supplierBox))
+        connect(pick, &QAction::triggered, this, &SettlementDocumentWindow::pickSupplier);
 }
 
 QString SettlementDocumentWindow::supplierText() const
@@ -166,21 +111,17 @@ void SettlementDocumentWindow::pickSupplier()
     m_supplier->setText(dlg.Select(m_supplier->text()));
 }
 
-void SettlementDocumentWindow::showSharedHeader(const GridDataModel &list, int row)
+void SettlementDocumentWindow::showHeader(const GridDataModel &list, int row)
 {
     codeBox()->setText(list.value(row, QStringLiteral("F_Code")).toString());
-    m_makeDate->setDate(shownDate(list.value(row, QStringLiteral("F_MakeDate"))));
-    m_supplier->setText(list.value(row, QLatin1String(m_settings.supplierColumn)).toString());
-    m_amount->setValue(list.value(row, QLatin1String(m_settings.amountColumn)).toDouble());
+    m_form->show([&list, row](const QString &column) { return list.value(row, column); });
     // A missing entry date stays blank.
     showBottom(list, row, false);
 }
 
-void SettlementDocumentWindow::clearSharedHeader()
+void SettlementDocumentWindow::clearHeader(bool)
 {
-    m_makeDate->setDate(QDate::currentDate());
-    m_supplier->clear();
-    m_amount->setValue(0);
+    m_form->clear();
     m_total->setValue(0);
     // The maker is named when the document is saved.
     clearBottom(true, true, true);
@@ -204,13 +145,9 @@ QString SettlementDocumentWindow::purchaseCodeList() const
     return quoted.join(QLatin1Char(','));
 }
 
-SqlParams SettlementDocumentWindow::sharedValues(const char *supplierParam, const char *amountParam) const
+SqlParams SettlementDocumentWindow::masterValues() const
 {
-    return SqlParams{{QStringLiteral("MakeDate"), Sql::date(m_makeDate->date())},
-                     {QLatin1String(supplierParam), supplierText()},
-                     {QLatin1String(amountParam), Sql::roundMoney(amount())},
-                     {QStringLiteral("CGDcode"), purchaseCodeList()}}
-           + bottomValues();
+    return m_form->values() + SqlParams{{QStringLiteral("CGDcode"), purchaseCodeList()}} + bottomValues();
 }
 
 void SettlementDocumentWindow::applyPrefill(const Prefill &values)

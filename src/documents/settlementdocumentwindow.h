@@ -4,15 +4,15 @@
 #include "settlementpicktarget.h"
 
 #include "data/session.h"
+#include "forms/formfield.h"
 #include "platform/mdiwindows.h"
 
 #include <QAction>
 
+class FormBinder;
 class NumberEdit;
-class QComboBox;
 class QDateEdit;
 class QGridLayout;
-class QPlainTextEdit;
 
 // The part shared by the two settlement documents (invoice and payment) on top of the document
 // lifecycle: lines that each name one purchase document (receipt or return) with the amount
@@ -24,9 +24,9 @@ class QPlainTextEdit;
 // chosen by the current line with the amount in capital figures (memoPrice); and starting a new
 // document prefilled from a receipt or a return.
 //
-// A concrete window adds its other header fields and their values, and its save checks:
+// A concrete window gives its header as a field table and adds its own save checks:
 //
-//   TfrmSome() : SettlementDocumentWindow(DocKind::Invoice, invoiceSettings()) { ...more fields... }
+//   TfrmSome() : SettlementDocumentWindow(DocKind::Invoice, invoiceSettings()) { buildHeader(fields()); }
 class SettlementDocumentWindow : public DocumentWindowBase, public SettlementPickTarget
 {
     Q_OBJECT
@@ -35,9 +35,7 @@ public:
     struct Settings {
         int pickMode;                    // TDlgCGDXZ::ForInvoice or ForPayment
         const char *supplierBox;         // object name of the supplier box
-        const char *supplierColumn;      // master column of the supplier
         const char *amountBox;           // object name of the typed amount
-        const char *amountColumn;        // master column of the typed amount
         const char *lineAmountTitle;     // "本次开票金额"
         int codeWidth, amountWidth, memWidth;
         const char *noSupplierForLines;  // "增行" without a supplier
@@ -86,28 +84,20 @@ public:
 protected:
     SettlementDocumentWindow(DocKind kind, const Settings &settings, QWidget *parent = nullptr);
 
-    // ---- building the header: fields in a grid of label and field pairs
-    void putField(int row, int column, const QString &caption, QWidget *field, int span = 1);
-    QComboBox *makeCombo(const char *name);
-    // A drop-down list refilled from the statement whenever the box is entered.
-    QComboBox *makeRefilledCombo(const char *name, const QString &select);
-    QLineEdit *makeLineEdit(const char *name);
-    QPlainTextEdit *makeMemo(const char *name);
-    // Tab and Enter run from the document date through these fields to the lines.
-    void setTabOrderThrough(const QList<QWidget *> &fields);
-    QDateEdit *makeDateBox() const { return m_makeDate; }
+    // ---- the header: the window's field table, built once from its constructor. The table
+    // holds the code box (codeBox()), "dtpMakeDate", the supplier picker and the amount
+    // (money) named as the settings say; the required fields are checked in table order.
+    void buildHeader(const QList<FormField> &fields);
+    FormBinder *form() const { return m_form; }
     QLineEdit *supplierBox() const { return m_supplier; }
     NumberEdit *amountBox() const { return m_amount; }
     NumberEdit *totalBox() const { return m_total; }
-
-    // The shared header values from the day's list, and cleared for a new document.
-    void showSharedHeader(const GridDataModel &list, int row);
-    void clearSharedHeader();
+    void showHeader(const GridDataModel &list, int row) override;
+    void clearHeader(bool forNew) override;
     // The supplier is required: the message and the focus on the box.
     bool checkSupplier(const QString &message);
-    // MakeDate, the supplier, the typed amount, CGDcode and the bottom panel's values.
-    SqlParams sharedValues(const char *supplierParam, const char *amountParam) const;
-
+    // The header's values, CGDcode and the bottom panel's values.
+    SqlParams masterValues() const override;
     // Supplier and amount (also the purchase total) of a prefilled document.
     void applyPrefill(const Prefill &values) override;
 
@@ -129,8 +119,9 @@ private:
 
     Settings m_settings;
     QGridLayout *m_grid;
-    QDateEdit *m_makeDate;
-    QLineEdit *m_supplier;
-    NumberEdit *m_amount;
+    FormBinder *m_form;
+    QDateEdit *m_makeDate = nullptr;
+    QLineEdit *m_supplier = nullptr;
+    NumberEdit *m_amount = nullptr;
     NumberEdit *m_total;
 };

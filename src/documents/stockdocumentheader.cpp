@@ -4,7 +4,7 @@
 
 #include "data/depotfilter.h"
 #include "data/tdmdata.h"
-#include "forms/pickfield.h"
+#include "forms/formbinder.h"
 #include "masterdata/tdlgcltxz.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
@@ -15,74 +15,64 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStyle>
 
 namespace {
 const QString kDepots = QStringLiteral("select F_name from t_code Where (F_name <> '' and F_type = 'depot') %1 order by F_ID");
 const QString kEmployees = QStringLiteral("select F_name from t_employee where (coalesce(F_Flag,0) = 0) order by F_ID");
-
-// A document date before 1901-08-14 (or none) shows today.
-QDate shownDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && d >= QDate(1901, 8, 14) ? d : QDate::currentDate();
-}
+const QString kSupplierTip = QStringLiteral("选择供应商");
+const QString kNoSupplier = QStringLiteral("采购供应商不能为空！");
+using K = FormField::Kind;
 } // namespace
 
-StockDocumentHeader::StockDocumentHeader(QGroupBox *box, QLineEdit *codeBox, QWidget *next) : QObject(box)
+QList<FormField> StockDocumentHeader::receiptFields(QLineEdit *codeBox)
 {
-    dtpMakeDate = new QDateEdit(QDate::currentDate(), box);
-    dtpMakeDate->setObjectName(QStringLiteral("dtpMakeDate"));
-    dtpMakeDate->setCalendarPopup(true);
-    dtpMakeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    auto combo = [box](const char *name) {
-        auto *c = new QComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
+    return {
+        {.name = "edtCode", .caption = QStringLiteral("单据编号："), .row = 0, .col = 0, .widget = codeBox},
+        {.name = "dtpMakeDate", .caption = QStringLiteral("开单日期："), .kind = K::Date, .column = "F_MakeDate", .param = "MakeDate", .row = 0, .col = 1},
+        {.name = "cbbDepot", .caption = QStringLiteral("采购仓库："), .kind = K::Combo, .column = "F_Depot", .param = "Depot",
+         .required = QStringLiteral("进货仓库不能为空！"), .row = 0, .col = 2, .keepOnClear = true},
+        {.name = "cbbEmpName", .caption = QStringLiteral("经 手 人："), .kind = K::Combo, .column = "F_EmpName", .param = "EmpName", .trim = false, .row = 1, .col = 0},
+        {.name = "cbeClient", .caption = QStringLiteral("供 应 商："), .kind = K::Picker, .column = "F_Client", .param = "Client",
+         .required = kNoSupplier, .row = 1, .col = 1, .span = 3, .pickTip = kSupplierTip},
+        {.name = "edtOLDcode", .caption = QStringLiteral("原始单号："), .column = "F_OldCode", .param = "OldCode", .row = 2, .col = 0},
+        {.name = "Mem", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_Mem", .param = "Mem", .trim = false, .row = 2, .col = 1, .span = 3},
     };
-    cbbDepot = combo("cbbDepot");
-    cbbEmpName = combo("cbbEmpName");
-    cbeClient = new QLineEdit(box);
-    cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    connect(PickField::addButton(cbeClient, QStringLiteral("选择供应商")), &QAction::triggered, this,
-            &StockDocumentHeader::supplierButtonClicked);
-    edtOLDcode = new QLineEdit(box);
-    edtOLDcode->setObjectName(QStringLiteral("edtOLDcode"));
-    Mem = new QPlainTextEdit(box);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(Mem->fontMetrics().height() * 3);
+}
 
+QList<FormField> StockDocumentHeader::orderFields(QLineEdit *codeBox)
+{
+    return {
+        {.name = "edtCode", .caption = QStringLiteral("单据编号："), .row = 0, .col = 0, .widget = codeBox},
+        {.name = "dtpMakeDate", .caption = QStringLiteral("订货日期："), .kind = K::Date, .column = "F_MakeDate", .param = "MakeDate", .row = 0, .col = 1},
+        {.name = "dtpJHdate", .caption = QStringLiteral("交货日期："), .kind = K::Date, .column = "F_JHdate", .param = "JHdate", .row = 0, .col = 2,
+         .missingDate = FormField::MissingDate::ZeroDate},
+        {.name = "cbbDepot", .caption = QStringLiteral("采购仓库："), .kind = K::Combo, .column = "F_Depot", .param = "Depot", .row = 1, .col = 0},
+        {.name = "cbbEmpName", .caption = QStringLiteral("业 务 员："), .kind = K::Combo, .column = "F_EmpName", .param = "EmpName", .trim = false, .row = 1, .col = 1},
+        {.name = "cbeClient", .caption = QStringLiteral("供 应 商："), .kind = K::Picker, .column = "F_Client", .param = "Client",
+         .required = kNoSupplier, .row = 1, .col = 2, .pickTip = kSupplierTip},
+        {.name = "edtOldCode", .caption = QStringLiteral("原始单号："), .column = "F_OldCode", .param = "OldCode", .row = 2, .col = 0, .keepOnClear = true},
+        {.name = "Mem", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_Mem", .param = "Mem", .trim = false, .row = 2, .col = 1, .span = 3},
+    };
+}
+
+StockDocumentHeader::StockDocumentHeader(QGroupBox *box, QWidget *next, const QList<FormField> &fields)
+    : QObject(box), m_form(new FormBinder(this))
+{
     auto *g = new QGridLayout(box);
     g->setContentsMargins(8, 6, 8, 6);
-    auto put = [&](int row, int col, const char *caption, QWidget *w, int span = 1) {
-        auto *l = new QLabel(QString::fromUtf8(caption), box);
-        l->setBuddy(w);
-        g->addWidget(l, row, col * 2);
-        g->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    put(0, 0, "单据编号：", codeBox);
-    put(0, 1, "开单日期：", dtpMakeDate);
-    put(0, 2, "采购仓库：", cbbDepot);
-    put(1, 0, "经 手 人：", cbbEmpName);
-    put(1, 1, "供 应 商：", cbeClient, 3);
-    put(2, 0, "原始单号：", edtOLDcode);
-    put(2, 1, "备    注：", Mem, 3);
+    m_form->build(box, g, fields);
     for (int c : {1, 3, 5})
         g->setColumnStretch(c, 1);
-    // Enter and Tab go through the header in reading order.
-    QWidget::setTabOrder(dtpMakeDate, cbbDepot);
-    QWidget::setTabOrder(cbbDepot, cbbEmpName);
-    QWidget::setTabOrder(cbbEmpName, cbeClient);
-    QWidget::setTabOrder(cbeClient, edtOLDcode);
-    QWidget::setTabOrder(edtOLDcode, Mem);
-    if (next)
-        QWidget::setTabOrder(Mem, next);
+    m_form->chainTo(next);
+    dtpMakeDate = m_form->field<QDateEdit>("dtpMakeDate");
+    cbbDepot = m_form->field<QComboBox>("cbbDepot");
+    cbbEmpName = m_form->field<QComboBox>("cbbEmpName");
+    cbeClient = m_form->field<QLineEdit>("cbeClient");
+    edtOLDcode = qobject_cast<QLineEdit *>(m_form->widgetForParam(QStringLiteral("OldCode")));
+    Mem = m_form->field<QPlainTextEdit>("Mem");
+    connect(m_form->pickAction("cbeClient"), &QAction::triggered, this, &StockDocumentHeader::supplierButtonClicked);
 }
 
 void StockDocumentHeader::fillLists(TdmData &dm)
@@ -98,46 +88,22 @@ void StockDocumentHeader::fillLists(TdmData &dm)
 
 void StockDocumentHeader::show(const GridDataModel &list, int row)
 {
-    dtpMakeDate->setDate(shownDate(list.value(row, QStringLiteral("F_MakeDate"))));
-    cbbDepot->setEditText(list.value(row, QStringLiteral("F_Depot")).toString());
-    cbbEmpName->setEditText(list.value(row, QStringLiteral("F_EmpName")).toString());
-    cbeClient->setText(list.value(row, QStringLiteral("F_Client")).toString());
-    edtOLDcode->setText(list.value(row, QStringLiteral("F_OldCode")).toString());
-    Mem->setPlainText(list.value(row, QStringLiteral("F_Mem")).toString());
+    m_form->show([&list, row](const QString &column) { return list.value(row, column); });
 }
 
 void StockDocumentHeader::clear()
 {
-    dtpMakeDate->setDate(QDate::currentDate());
-    cbeClient->clear();
-    cbbEmpName->setEditText(QString());
-    edtOLDcode->clear();
-    Mem->clear();
+    m_form->clear();
 }
 
 bool StockDocumentHeader::check(QWidget *messageParent) const
 {
-    if (cbbDepot->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("进货仓库不能为空！"), MessNotice, messageParent);
-        cbbDepot->setFocus();
-        return false;
-    }
-    if (cbeClient->text().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("采购供应商不能为空！"), MessNotice, messageParent);
-        cbeClient->setFocus();
-        return false;
-    }
-    return true;
+    return m_form->check(messageParent);
 }
 
 SqlParams StockDocumentHeader::values() const
 {
-    return {{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
-            {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
-            {QStringLiteral("EmpName"), cbbEmpName->currentText()},
-            {QStringLiteral("Mem"), Mem->toPlainText()},
-            {QStringLiteral("Client"), cbeClient->text().trimmed()},
-            {QStringLiteral("OldCode"), edtOLDcode->text().trimmed()}};
+    return m_form->values();
 }
 
 QString StockDocumentHeader::supplier() const

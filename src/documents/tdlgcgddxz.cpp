@@ -9,6 +9,7 @@
 #include "forms/pickfield.h"
 #include "masterdata/goodstypepicker.h"
 #include "platform/showmess.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
@@ -76,17 +77,9 @@ void TDlgCgddXz::buildUi()
     if (auto *lay = qobject_cast<QVBoxLayout *>(layout()))
         lay->insertLayout(1, row2);
 
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_oldCode", "计划单号", 90}, {"F_code", "货品编码", 62}, {"F_name", "货品名称", 85},
-                {"F_type", "货品类型", 70},    {"F_spec", "规格", 108},     {"F_yinWg", "订货数量", 68},
-                {"F_yiWg", "已完成数", 68},    {"F_yiTH", "已退货数", 68},  {"F_weiWg", "未完成数", 68}};
-    QList<GridColumn> columns;
-    for (const auto &c : cols)
-        columns << GridColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    grid()->setColumns(columns);
+    grid()->setColumns(ColumnTable::columns({{"F_oldCode", "计划单号", 90}, {"F_code", "货品编码", 62}, {"F_name", "货品名称", 85},
+                                             {"F_type", "货品类型", 70},    {"F_spec", "规格", 108},     {"F_yinWg", "订货数量", 68},
+                                             {"F_yiWg", "已完成数", 68},    {"F_yiTH", "已退货数", 68},  {"F_weiWg", "未完成数", 68}}));
     grid()->setFooterVisible(false);
     grid()->enableLayoutMenu(kLayout);
 

@@ -3,14 +3,10 @@
 #include "tdlgcgdxz.h"
 
 #include "forms/combolist.h"
-#include "forms/numberedit.h"
-#include "platform/showmess.h"
-#include "widgets/griddatamodel.h"
+#include "forms/formbinder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 // The payment's master row (F_Flag and F_OperFlag -1). An edit does not reach a payment that
@@ -33,86 +29,55 @@ const QString kItems = QStringLiteral("select distinct F_name from t_code where 
 
 SettlementDocumentWindow::Settings settings()
 {
-    return {TDlgCGDXZ::ForPayment, "cbeClient", "F_Client", "ceSKprice", "F_SKprice",
+    return {TDlgCGDXZ::ForPayment, "cbeClient", "ceSKprice",
             "本次付款金额", 135, 113, 349, "采购供应商不能为空，请选择！", "真的要删除当前采购编号为 ", " 付款记录吗？",
             "frFKcaigouDeptGL", kInsert, kUpdate};
+}
+
+QList<FormField> paymentFields(QLineEdit *codeBox)
+{
+    using K = FormField::Kind;
+    const auto listed = [](const char *name, const char *caption, const char *column, const char *param, int row, int col,
+                           const QString &list, const QString &required = {}) {
+        return FormField{.name = name, .caption = QString::fromUtf8(caption), .kind = K::Combo, .column = column, .param = param,
+                         .required = required, .row = row, .col = col, .list = {list, {}}};
+    };
+    return {
+        {.name = "edtCode", .caption = QStringLiteral("单据编号："), .row = 0, .col = 0, .widget = codeBox},
+        {.name = "dtpMakeDate", .caption = QStringLiteral("付款日期："), .kind = K::Date, .column = "F_MakeDate", .param = "MakeDate", .row = 0, .col = 1},
+        listed("cbbAccount", "付款帐户：", "F_Account", "Account", 0, 2, kAccounts, QStringLiteral("收款帐户不能为空！")),
+        {.name = "cbeClient", .caption = QStringLiteral("供 应 商："), .kind = K::Picker, .column = "F_Client", .param = "Client",
+         .required = QStringLiteral("供应商不能为空！"), .row = 1, .col = 0, .pickTip = QStringLiteral("选择供应商")},
+        listed("cbbEmpName", "经 手 人：", "F_EmpName", "EmpName", 1, 1, kEmployees),
+        {.name = "edtOldCode", .caption = QStringLiteral("原始单号："), .column = "F_OldCode", .param = "OldCode", .row = 1, .col = 2},
+        listed("cbbPaymode", "支付方式：", "F_PayMode", "PayMode", 2, 0, kPayModes),
+        listed("cbbItemName", "项    目：", "F_itemName", "itemName", 2, 1, kItems),
+        {.name = "ceSKprice", .caption = QStringLiteral("付款金额："), .kind = K::Money, .column = "F_SKprice", .param = "SKprice", .row = 2, .col = 2},
+        {.name = "Mem", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_Mem", .param = "Mem", .trim = false, .row = 3, .col = 0, .span = 5},
+    };
 }
 } // namespace
 
 TfrmFkCaiGouDeptGl::TfrmFkCaiGouDeptGl(QWidget *parent) : SettlementDocumentWindow(DocKind::Payment, settings(), parent)
 {
     setObjectName(QStringLiteral("frmFkCaiGouDeptGl"));
-    cbbAccount = makeRefilledCombo("cbbAccount", kAccounts);
-    cbbEmpName = makeRefilledCombo("cbbEmpName", kEmployees);
-    edtOldCode = makeLineEdit("edtOldCode");
-    cbbPaymode = makeRefilledCombo("cbbPaymode", kPayModes);
-    cbbItemName = makeRefilledCombo("cbbItemName", kItems);
-    Mem = makeMemo("Mem");
+    buildHeader(paymentFields(codeBox()));
     // The pay modes are offered from the start.
-    ComboList::refill(cbbPaymode, kPayModes);
-    cbbPaymode->setEditText(QString());
-
-    putField(0, 0, QStringLiteral("单据编号："), codeBox());
-    putField(0, 1, QStringLiteral("付款日期："), makeDateBox());
-    putField(0, 2, QStringLiteral("付款帐户："), cbbAccount);
-    putField(1, 0, QStringLiteral("供 应 商："), supplierBox());
-    putField(1, 1, QStringLiteral("经 手 人："), cbbEmpName);
-    putField(1, 2, QStringLiteral("原始单号："), edtOldCode);
-    putField(2, 0, QStringLiteral("支付方式："), cbbPaymode);
-    putField(2, 1, QStringLiteral("项    目："), cbbItemName);
-    putField(2, 2, QStringLiteral("付款金额："), amountBox());
-    putField(3, 0, QStringLiteral("备    注："), Mem, 3);
-    setTabOrderThrough({cbbAccount, supplierBox(), cbbEmpName, edtOldCode, cbbPaymode, cbbItemName, amountBox(), Mem});
+    auto *payModes = form()->field<QComboBox>("cbbPaymode");
+    ComboList::refill(payModes, kPayModes);
+    payModes->setEditText(QString());
 }
 
 TfrmFkCaiGouDeptGl::~TfrmFkCaiGouDeptGl() = default;
 
-void TfrmFkCaiGouDeptGl::showHeader(const GridDataModel &list, int row)
-{
-    showSharedHeader(list, row);
-    cbbAccount->setEditText(list.value(row, QStringLiteral("F_Account")).toString());
-    cbbEmpName->setEditText(list.value(row, QStringLiteral("F_EmpName")).toString());
-    edtOldCode->setText(list.value(row, QStringLiteral("F_OldCode")).toString());
-    cbbPaymode->setEditText(list.value(row, QStringLiteral("F_PayMode")).toString());
-    cbbItemName->setEditText(list.value(row, QStringLiteral("F_itemName")).toString());
-    Mem->setPlainText(list.value(row, QStringLiteral("F_Mem")).toString());
-}
-
-void TfrmFkCaiGouDeptGl::clearHeader(bool)
-{
-    clearSharedHeader();
-    for (QComboBox *c : {cbbAccount, cbbEmpName, cbbPaymode, cbbItemName})
-        c->setEditText(QString());
-    edtOldCode->clear();
-    Mem->clear();
-}
-
 bool TfrmFkCaiGouDeptGl::checkHeader()
 {
-    if (cbbAccount->currentText().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("收款帐户不能为空！"), MessNotice, this);
-        cbbAccount->setFocus();
-        return false;
-    }
-    if (!checkSupplier(QStringLiteral("供应商不能为空！")))
-        return false;
-    return checkEntryDate();
-}
-
-SqlParams TfrmFkCaiGouDeptGl::masterValues() const
-{
-    return sharedValues("Client", "SKprice")
-           + SqlParams{{QStringLiteral("Account"), cbbAccount->currentText().trimmed()},
-                       {QStringLiteral("EmpName"), cbbEmpName->currentText().trimmed()},
-                       {QStringLiteral("OldCode"), edtOldCode->text().trimmed()},
-                       {QStringLiteral("PayMode"), cbbPaymode->currentText().trimmed()},
-                       {QStringLiteral("itemName"), cbbItemName->currentText().trimmed()},
-                       {QStringLiteral("Mem"), Mem->toPlainText()}};
+    return form()->check(this) && checkEntryDate();
 }
 
 void TfrmFkCaiGouDeptGl::applyPrefill(const Prefill &values)
 {
     SettlementDocumentWindow::applyPrefill(values);
-    cbbEmpName->setEditText(values.employee);
-    edtOldCode->setText(values.sourceNumber);
+    form()->setValue("cbbEmpName", values.employee);
+    form()->setValue("edtOldCode", values.sourceNumber);
 }

@@ -2,8 +2,6 @@
 
 #include "settlementdocumentwindow.h"
 
-class QComboBox;
-
 // "采购付款管理": the purchase payments (cashPayM rows with F_Flag -1, lines in cashPayD)
 // entered on one day. Money paid to a supplier from an account and how it is allocated to
 // receipts and returns; the amount paid (F_SKprice) is kept as typed beside the sum of the
@@ -19,18 +17,7 @@ public:
     ~TfrmFkCaiGouDeptGl() override;
 
 protected:
-    void showHeader(const GridDataModel &list, int row) override;
-    void clearHeader(bool forNew) override;
     bool checkHeader() override;
-    SqlParams masterValues() const override;
     // Supplier, employee, source number and amounts from a receipt or a return.
     void applyPrefill(const Prefill &values) override;
-
-private:
-    QComboBox *cbbAccount;
-    QComboBox *cbbEmpName;
-    QLineEdit *edtOldCode;
-    QComboBox *cbbPaymode;
-    QComboBox *cbbItemName;
-    QPlainTextEdit *Mem;
 };

@@ -2,14 +2,12 @@
 
 #include "documentlinegrid.h"
 #include "documentlinemodel.h"
+#include "stockdocumentheader.h"
 #include "tfrmincaigoudeptgl.h"
 
-#include "data/depotfilter.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
-#include "forms/pickfield.h"
-#include "masterdata/tdlgcltxz.h"
-#include "platform/dispformpos.h"
+#include "forms/formbinder.h"
 #include "platform/mdiwindows.h"
 #include "platform/showmess.h"
 #include "widgets/griddatamodel.h"
@@ -18,11 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QStyle>
 #include <QToolButton>
@@ -38,24 +32,10 @@ const QString kUpdate = QStringLiteral(
     "Update ddDepotM Set F_MakeDate = :MakeDate,F_Maker = :Maker,F_Auditer = :Auditer,F_Depot = :Depot,"
     "F_TotalPrice = :TotalPrice,F_EmpName = :EmpName,F_Mem = :Mem,F_Client = :Client,F_OldCode = :OldCode,"
     "F_date = :date,F_JHdate = :JHdate,F_Amount = :Amount Where F_ID = :ID and coalesce(F_CheckFlag,0) = 0");
-const QString kDepots = QStringLiteral("select F_name from t_code Where (F_name <> '' and F_type = 'depot') %1 order by F_ID");
-const QString kEmployees = QStringLiteral("select F_name from t_employee where (coalesce(F_Flag,0) = 0) order by F_ID");
 
 // The receipt command whose permission "采购入库" needs.
 constexpr int kReceiptCommand = 302;
 
-QDate shownDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() && d >= QDate(1901, 8, 14) ? d : QDate::currentDate();
-}
-
-// The delivery date as stored; a missing one shows the zero date of the date fields.
-QDate storedDate(const QVariant &v)
-{
-    const QDate d = Sql::toDate(v);
-    return d.isValid() ? d : QDate(1899, 12, 30);
-}
 // The window's own tool beside the base's.
 constexpr int kCopyTool = 100;
 } // namespace
@@ -113,88 +93,25 @@ void TFrmInCaigouDdGl::modeChanged()
 
 void TFrmInCaigouDdGl::buildHeader()
 {
-    QGroupBox *box = headerBox();
-    auto dateEdit = [box](const char *name) {
-        auto *d = new QDateEdit(QDate::currentDate(), box);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(QDate(1899, 12, 30));
-        return d;
-    };
-    dtpMakeDate = dateEdit("dtpMakeDate");
-    dtpJHdate = dateEdit("dtpJHdate");
-    auto combo = [box](const char *name) {
-        auto *c = new QComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    cbbDepot = combo("cbbDepot");
-    cbbEmpName = combo("cbbEmpName");
-    cbeClient = new QLineEdit(box);
-    cbeClient->setObjectName(QStringLiteral("cbeClient"));
-    connect(PickField::addButton(cbeClient, QStringLiteral("选择供应商")), &QAction::triggered, this,
-            &TFrmInCaigouDdGl::cbeClientButtonClick);
-    edtOldCode = new QLineEdit(box);
-    edtOldCode->setObjectName(QStringLiteral("edtOldCode"));
-    Mem = new QPlainTextEdit(box);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(Mem->fontMetrics().height() * 3);
-
-    auto *g = new QGridLayout(box);
-    g->setContentsMargins(8, 6, 8, 6);
-    auto put = [&](int row, int col, const char *caption, QWidget *w, int span = 1) {
-        auto *l = new QLabel(QString::fromUtf8(caption), box);
-        l->setBuddy(w);
-        g->addWidget(l, row, col * 2);
-        g->addWidget(w, row, col * 2 + 1, 1, span);
-    };
-    put(0, 0, "单据编号：", codeBox());
-    put(0, 1, "订货日期：", dtpMakeDate);
-    put(0, 2, "交货日期：", dtpJHdate);
-    put(1, 0, "采购仓库：", cbbDepot);
-    put(1, 1, "业 务 员：", cbbEmpName);
-    put(1, 2, "供 应 商：", cbeClient);
-    put(2, 0, "原始单号：", edtOldCode);
-    put(2, 1, "备    注：", Mem, 3);
-    for (int c : {1, 3, 5})
-        g->setColumnStretch(c, 1);
-    setTabOrder(dtpMakeDate, dtpJHdate);
-    setTabOrder(dtpJHdate, cbbDepot);
-    setTabOrder(cbbDepot, cbbEmpName);
-    setTabOrder(cbbEmpName, cbeClient);
-    setTabOrder(cbeClient, edtOldCode);
-    setTabOrder(edtOldCode, Mem);
-    setTabOrder(Mem, lineGrid());
+    m_header = new StockDocumentHeader(headerBox(), lineGrid(), StockDocumentHeader::orderFields(codeBox()));
+    connect(m_header, &StockDocumentHeader::supplierButtonClicked, this, &TFrmInCaigouDdGl::cbeClientButtonClick);
 }
 
 void TFrmInCaigouDdGl::fillLists()
 {
-    const SqlStatement own = DepotFilter::fromSession().nameCond(QStringLiteral("F_name"));
-    dm().FillComboList(kDepots.arg(own.sql), cbbDepot, own.params);
-    if (cbbDepot->count() > 0)
-        cbbDepot->setCurrentIndex(0);
-    dm().FillComboList(kEmployees, cbbEmpName);
-    cbbEmpName->setCurrentIndex(-1);
-    cbbEmpName->setEditText(QString());
+    m_header->fillLists(dm());
 }
 
 QString TFrmInCaigouDdGl::supplierText() const
 {
-    return cbeClient->text().trimmed();
+    return m_header->supplier();
 }
 
 void TFrmInCaigouDdGl::cbeClientButtonClick()
 {
     if (mode() == Mode::Browse)
         return;
-    TDlgCltXz dlg(this);
-    dlg.setKind(0);
-    DispFormPos(&dlg, 1);
-    cbeClient->setText(dlg.Select(cbeClient->text()));
+    m_header->pickSupplier(this);
 }
 
 QList<GridColumn> TFrmInCaigouDdGl::designedLineColumns() const
@@ -204,42 +121,26 @@ QList<GridColumn> TFrmInCaigouDdGl::designedLineColumns() const
 
 QWidget *TFrmInCaigouDdGl::firstHeaderField() const
 {
-    return dtpMakeDate;
+    return m_header->dtpMakeDate;
 }
 
 void TFrmInCaigouDdGl::showHeader(const GridDataModel &list, int row)
 {
     codeBox()->setText(list.value(row, QStringLiteral("F_Code")).toString());
-    dtpMakeDate->setDate(shownDate(list.value(row, QStringLiteral("F_MakeDate"))));
-    dtpJHdate->setDate(storedDate(list.value(row, QStringLiteral("F_JHdate"))));
-    cbbDepot->setEditText(list.value(row, QStringLiteral("F_Depot")).toString());
-    cbbEmpName->setEditText(list.value(row, QStringLiteral("F_EmpName")).toString());
-    cbeClient->setText(list.value(row, QStringLiteral("F_Client")).toString());
-    edtOldCode->setText(list.value(row, QStringLiteral("F_OldCode")).toString());
-    Mem->setPlainText(list.value(row, QStringLiteral("F_Mem")).toString());
+    m_header->show(list, row);
     showBottom(list, row, true);
 }
 
 void TFrmInCaigouDdGl::clearHeader(bool forNew)
 {
     // The source number keeps what it showed.
-    dtpMakeDate->setDate(QDate::currentDate());
-    dtpJHdate->setDate(QDate::currentDate());
-    cbeClient->clear();
-    cbbEmpName->setEditText(QString());
-    cbbDepot->setEditText(QString());
-    Mem->clear();
+    m_header->clear();
     clearBottom(forNew, false, true);
 }
 
 bool TFrmInCaigouDdGl::checkHeader()
 {
-    if (cbeClient->text().trimmed().isEmpty()) {
-        ShowMess(QStringLiteral("采购供应商不能为空！"), MessNotice, this);
-        cbeClient->setFocus();
-        return false;
-    }
-    return checkEntryDate();
+    return m_header->check(this) && checkEntryDate();
 }
 
 QString TFrmInCaigouDdGl::insertStatement() const
@@ -254,14 +155,7 @@ QString TFrmInCaigouDdGl::updateStatement() const
 
 SqlParams TFrmInCaigouDdGl::masterValues() const
 {
-    return SqlParams{{QStringLiteral("MakeDate"), Sql::date(dtpMakeDate->date())},
-                     {QStringLiteral("Depot"), cbbDepot->currentText().trimmed()},
-                     {QStringLiteral("EmpName"), cbbEmpName->currentText()},
-                     {QStringLiteral("Mem"), Mem->toPlainText()},
-                     {QStringLiteral("Client"), cbeClient->text().trimmed()},
-                     {QStringLiteral("OldCode"), edtOldCode->text().trimmed()},
-                     {QStringLiteral("JHdate"), Sql::date(dtpJHdate->date())}}
-           + bottomValues();
+    return m_header->values() + bottomValues();
 }
 
 // ---- copy
@@ -275,13 +169,7 @@ void TFrmInCaigouDdGl::tbCopyClick()
         return;
     }
     // The header as shown and the lines with a goods name; barcode and custom fields stay behind.
-    const QString supplier = cbeClient->text();
-    const QString depot = cbbDepot->currentText();
-    const QString employee = cbbEmpName->currentText();
-    const QDate orderDate = dtpMakeDate->date();
-    const QDate deliveryDate = dtpJHdate->date();
-    const QString oldCode = edtOldCode->text();
-    const QString remark = Mem->toPlainText();
+    const QVariantMap header = m_header->form()->snapshot();
     const QString maker = makerBox()->text();
     static const char *const copied[] = {"F_GoodCode", "F_GoodName", "F_Type",  "F_Spec",       "F_Address",
                                          "F_Unit",     "F_Amount",   "F_Price", "F_Rate", "F_TotalPrice", "F_Mem"};
@@ -298,19 +186,13 @@ void TFrmInCaigouDdGl::tbCopyClick()
     tbNewClick();
     if (mode() != Mode::New)
         return;
-    cbeClient->setText(supplier);
-    cbbDepot->setEditText(depot);
-    cbbEmpName->setEditText(employee);
-    dtpMakeDate->setDate(orderDate);
-    dtpJHdate->setDate(deliveryDate);
-    edtOldCode->setText(oldCode);
-    Mem->setPlainText(remark);
+    m_header->form()->show(header);
     makerBox()->setText(maker);
     for (QVariantMap line : std::as_const(source)) {
         line.insert(QStringLiteral("F_Code"), currentCode());
         appendGoodsLine(line);
     }
-    dtpMakeDate->setFocus();
+    m_header->dtpMakeDate->setFocus();
 }
 
 // ---- a receipt from the order
@@ -327,9 +209,9 @@ void TFrmInCaigouDdGl::actBillExecute()
     static const char *const taken[] = {"F_GoodCode", "F_GoodName", "F_Type",  "F_Spec", "F_Unit",
                                         "F_Address",  "F_Amount",   "F_Price", "F_Rate", "F_TotalPrice"};
     Prefill receipt;
-    receipt.supplier = cbeClient->text();
-    receipt.sourceNumber = edtOldCode->text();
-    receipt.employee = cbbEmpName->currentText();
+    receipt.supplier = m_header->cbeClient->text();
+    receipt.sourceNumber = m_header->edtOLDcode->text();
+    receipt.employee = m_header->cbbEmpName->currentText();
     // The lines in the order the grid shows them.
     GridViewModel *view = lineGrid()->viewModel();
     for (int v = 0; v < view->rowCount(); ++v) {

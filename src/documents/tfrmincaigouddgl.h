@@ -2,9 +2,7 @@
 
 #include "goodsdocumentwindow.h"
 
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
+class StockDocumentHeader;
 
 // "采购订单管理": the purchase orders (ddDepotM rows, lines in ddDepotD) entered on one day.
 // Goods ordered from a supplier with a delivery date; lines by goods code, goods dialog or
@@ -46,11 +44,5 @@ private:
 
     QToolButton *tbCopy = nullptr;
     QAction *actBill;
-    QDateEdit *dtpMakeDate;
-    QDateEdit *dtpJHdate;
-    QComboBox *cbbDepot;
-    QComboBox *cbbEmpName;
-    QLineEdit *cbeClient;
-    QLineEdit *edtOldCode;
-    QPlainTextEdit *Mem;
+    StockDocumentHeader *m_header;
 };

@@ -38,7 +38,7 @@ TFrmInCaiGouDeptGl::TFrmInCaiGouDeptGl(QWidget *parent)
                           parent)
 {
     setObjectName(QStringLiteral("FrmInCaiGouDeptGl"));
-    m_header = new StockDocumentHeader(headerBox(), codeBox(), lineGrid());
+    m_header = new StockDocumentHeader(headerBox(), lineGrid(), StockDocumentHeader::receiptFields(codeBox()));
     m_header->fillLists(dm());
     connect(m_header, &StockDocumentHeader::supplierButtonClicked, this, &TFrmInCaiGouDeptGl::cbeClientButtonClick);
 

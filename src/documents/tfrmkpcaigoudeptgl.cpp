@@ -2,14 +2,11 @@
 
 #include "tdlgcgdxz.h"
 
+#include "forms/formbinder.h"
 #include "forms/numberedit.h"
 #include "platform/showmess.h"
-#include "widgets/griddatamodel.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 // The invoice's master row. An edit does not reach an invoice that another client audited
@@ -29,58 +26,42 @@ const QString kInvoiceTypes =
 
 SettlementDocumentWindow::Settings settings()
 {
-    return {TDlgCGDXZ::ForInvoice, "cbeCLTname", "F_CLTname", "ceKPprice", "F_KPprice",
+    return {TDlgCGDXZ::ForInvoice, "cbeCLTname", "ceKPprice",
             "本次开票金额", 119, 101, 291, "供应商不能为空，请选择！", "真的要删除当前采购开票编号为 ", " 开票记录吗？",
             "frKPcaigouDeptGL", kInsert, kUpdate};
+}
+
+QList<FormField> invoiceFields(QLineEdit *codeBox)
+{
+    using K = FormField::Kind;
+    return {
+        {.name = "edtCode", .caption = QStringLiteral("单据编号："), .row = 0, .col = 0, .widget = codeBox},
+        {.name = "dtpMakeDate", .caption = QStringLiteral("开票日期："), .kind = K::Date, .column = "F_MakeDate", .param = "MakeDate", .row = 0, .col = 1},
+        {.name = "cbbKPemp", .caption = QStringLiteral("经 手 人："), .kind = K::Combo, .column = "F_KPemp", .param = "KPemp", .row = 0, .col = 2,
+         .list = {kEmployees, {}}},
+        {.name = "cbeCLTname", .caption = QStringLiteral("供 应 商："), .kind = K::Picker, .column = "F_CLTname", .param = "CLTname",
+         .required = QStringLiteral("供应商名称不能为空！"), .row = 1, .col = 0, .span = 3, .pickTip = QStringLiteral("选择供应商")},
+        {.name = "cbbKPtype", .caption = QStringLiteral("票据类型："), .kind = K::Combo, .column = "F_KPtype", .param = "KPtype", .row = 1, .col = 2,
+         .list = {kInvoiceTypes, {}}},
+        {.name = "edtKPname", .caption = QStringLiteral("开票名称："), .column = "F_KPname", .param = "KPname", .row = 2, .col = 0},
+        {.name = "edtKPcode", .caption = QStringLiteral("票据单号："), .column = "F_KPcode", .param = "KPcode", .row = 2, .col = 1},
+        {.name = "ceKPprice", .caption = QStringLiteral("开票金额："), .kind = K::Money, .column = "F_KPprice", .param = "KPprice", .row = 2, .col = 2},
+        {.name = "Memo1", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_memo1", .param = "memo1", .row = 3, .col = 0, .span = 5},
+    };
 }
 } // namespace
 
 TfrmKPcaigouDeptGL::TfrmKPcaigouDeptGL(QWidget *parent) : SettlementDocumentWindow(DocKind::Invoice, settings(), parent)
 {
     setObjectName(QStringLiteral("frmKPcaigouDeptGL"));
-    cbbKPemp = makeRefilledCombo("cbbKPemp", kEmployees);
-    cbbKPtype = makeRefilledCombo("cbbKPtype", kInvoiceTypes);
-    edtKPname = makeLineEdit("edtKPname");
-    edtKPcode = makeLineEdit("edtKPcode");
-    Memo1 = makeMemo("Memo1");
-
-    putField(0, 0, QStringLiteral("单据编号："), codeBox());
-    putField(0, 1, QStringLiteral("开票日期："), makeDateBox());
-    putField(0, 2, QStringLiteral("经 手 人："), cbbKPemp);
-    putField(1, 0, QStringLiteral("供 应 商："), supplierBox(), 2);
-    putField(1, 2, QStringLiteral("票据类型："), cbbKPtype);
-    putField(2, 0, QStringLiteral("开票名称："), edtKPname);
-    putField(2, 1, QStringLiteral("票据单号："), edtKPcode);
-    putField(2, 2, QStringLiteral("开票金额："), amountBox());
-    putField(3, 0, QStringLiteral("备    注："), Memo1, 3);
-    setTabOrderThrough({cbbKPemp, supplierBox(), cbbKPtype, edtKPname, edtKPcode, amountBox(), Memo1});
+    buildHeader(invoiceFields(codeBox()));
 }
 
 TfrmKPcaigouDeptGL::~TfrmKPcaigouDeptGL() = default;
 
-void TfrmKPcaigouDeptGL::showHeader(const GridDataModel &list, int row)
-{
-    showSharedHeader(list, row);
-    cbbKPemp->setEditText(list.value(row, QStringLiteral("F_KPemp")).toString());
-    cbbKPtype->setEditText(list.value(row, QStringLiteral("F_KPtype")).toString());
-    edtKPname->setText(list.value(row, QStringLiteral("F_KPname")).toString());
-    edtKPcode->setText(list.value(row, QStringLiteral("F_KPcode")).toString());
-    Memo1->setPlainText(list.value(row, QStringLiteral("F_memo1")).toString());
-}
-
-void TfrmKPcaigouDeptGL::clearHeader(bool)
-{
-    clearSharedHeader();
-    cbbKPemp->setEditText(QString());
-    cbbKPtype->setEditText(QString());
-    edtKPname->clear();
-    edtKPcode->clear();
-    Memo1->clear();
-}
-
 bool TfrmKPcaigouDeptGL::checkHeader()
 {
-    if (!checkSupplier(QStringLiteral("供应商名称不能为空！")))
+    if (!form()->check(this))
         return false;
     if (Sql::roundMoney(amount()) == 0) {
         ShowMess(QStringLiteral("开票金额不能为零！"), MessNotice, this);
@@ -90,19 +71,9 @@ bool TfrmKPcaigouDeptGL::checkHeader()
     return checkEntryDate();
 }
 
-SqlParams TfrmKPcaigouDeptGL::masterValues() const
-{
-    return sharedValues("CLTname", "KPprice")
-           + SqlParams{{QStringLiteral("KPemp"), cbbKPemp->currentText().trimmed()},
-                       {QStringLiteral("KPtype"), cbbKPtype->currentText().trimmed()},
-                       {QStringLiteral("KPcode"), edtKPcode->text().trimmed()},
-                       {QStringLiteral("KPname"), edtKPname->text().trimmed()},
-                       {QStringLiteral("memo1"), Memo1->toPlainText().trimmed()}};
-}
-
 void TfrmKPcaigouDeptGL::applyPrefill(const Prefill &values)
 {
     SettlementDocumentWindow::applyPrefill(values);
-    cbbKPemp->setEditText(values.employee);
-    edtKPcode->setText(values.sourceNumber);
+    form()->setValue("cbbKPemp", values.employee);
+    form()->setValue("edtKPcode", values.sourceNumber);
 }

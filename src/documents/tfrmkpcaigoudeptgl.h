@@ -2,8 +2,6 @@
 
 #include "settlementdocumentwindow.h"
 
-class QComboBox;
-
 // "采购开票管理": the purchase invoices (KPdepotM rows with F_Flag -1, lines in KPdepotD)
 // entered on one day. An invoice received from a supplier and the receipts and returns it
 // covers, each with the amount invoiced against it.
@@ -18,17 +16,7 @@ public:
     ~TfrmKPcaigouDeptGL() override;
 
 protected:
-    void showHeader(const GridDataModel &list, int row) override;
-    void clearHeader(bool forNew) override;
     bool checkHeader() override;
-    SqlParams masterValues() const override;
     // Supplier, employee, invoice number and amounts from a receipt or a return.
     void applyPrefill(const Prefill &values) override;
-
-private:
-    QComboBox *cbbKPemp;
-    QComboBox *cbbKPtype;
-    QLineEdit *edtKPname;
-    QLineEdit *edtKPcode;
-    QPlainTextEdit *Memo1;
 };

@@ -41,7 +41,7 @@ TFrmOutCaigouDeptGl::TFrmOutCaigouDeptGl(QWidget *parent)
                           parent)
 {
     setObjectName(QStringLiteral("FrmOutCaigouDeptGl"));
-    m_header = new StockDocumentHeader(headerBox(), codeBox(), lineGrid());
+    m_header = new StockDocumentHeader(headerBox(), lineGrid(), StockDocumentHeader::receiptFields(codeBox()));
     m_header->fillLists(dm());
     connect(m_header, &StockDocumentHeader::supplierButtonClicked, this, &TFrmOutCaigouDeptGl::cbeClientButtonClick);
 

@@ -1,6 +1,7 @@
 #include "clientstatements.h"
 
 #include "data/lookupmatch.h"
+#include "data/namedvalues.h"
 #include "data/sqldialect.h"
 
 #include <QStringList>
@@ -101,16 +102,6 @@ const QStringList &editedFields()
     return fields;
 }
 
-namespace {
-SqlParams fieldParams(const QVariantMap &values)
-{
-    SqlParams p;
-    for (const QString &f : editedFields())
-        p.append({f, values.value(f)});
-    return p;
-}
-} // namespace
-
 SqlStatement insertStatement(int kind, const QVariantMap &values)
 {
     SqlStatement s;
@@ -120,7 +111,7 @@ SqlStatement insertStatement(int kind, const QVariantMap &values)
         "values(:Code,:Name,:Type,:LinkMan,:Phone,:Address,:Postcode,:fax,:handPhone,:BegPrice,:Mem,:UseFlag,:bank,"
         ":account,:ratecode,:homepage,:Email,:enrol,:empName,:kind)");
     s.params.append({QStringLiteral("Code"), values.value(QStringLiteral("Code"))});
-    s.params += fieldParams(values);
+    s.params += NamedValues::pick(values, editedFields());
     s.params.append({QStringLiteral("kind"), kind});
     return s;
 }
@@ -133,7 +124,7 @@ SqlStatement updateStatement(qint64 id, const QVariantMap &values)
         "F_Postcode = :Postcode,F_Fax = :fax,F_HandPhone = :handPhone,F_BegPrice = :BegPrice,F_Mem = :Mem,"
         "F_UseFlag = :UseFlag,F_Bank = :bank,F_Account = :account,F_Ratecode = :ratecode,F_Homepage = :homepage,"
         "F_Email = :Email,F_Enrol = :enrol,F_EmpName = :empName where F_ID = :ID");
-    s.params = fieldParams(values);
+    s.params = NamedValues::pick(values, editedFields());
     s.params.append({QStringLiteral("ID"), id});
     return s;
 }

@@ -1,6 +1,7 @@
 #include "goodsstatements.h"
 
 #include "data/depotfilter.h"
+#include "data/namedvalues.h"
 #include "data/sqldialect.h"
 
 namespace GoodsStatements {
@@ -78,16 +79,6 @@ const QStringList &editedFields()
     return fields;
 }
 
-namespace {
-SqlParams fieldParams(const QVariantMap &values)
-{
-    SqlParams p;
-    for (const QString &f : editedFields())
-        p.append({f, values.value(f)});
-    return p;
-}
-} // namespace
-
 SqlStatement insertStatement(const QVariantMap &values)
 {
     SqlStatement s;
@@ -97,7 +88,7 @@ SqlStatement insertStatement(const QVariantMap &values)
         "values(:code,:Name,:Type,:Spec,:Unit,:BarCode,:EnterPrice,:salePrice,:Depot,:begAmount,:deptUp,:deptDown,:Mem,"
         ":Flag,:Address,:ZF1,:ZF2,:ZF3,:ZF4,:ZF5,:SZ1,:SZ2,:SZ3,:RQ1,:RQ2,:RQ3)");
     s.params.append({QStringLiteral("code"), values.value(QStringLiteral("Code"))});
-    s.params += fieldParams(values);
+    s.params += NamedValues::pick(values, editedFields());
     return s;
 }
 
@@ -111,7 +102,7 @@ SqlStatement updateStatement(qint64 id, const QVariantMap &values)
         "F_Address = :Address,F_ZF1 = :ZF1,F_ZF2 = :ZF2,F_ZF3 = :ZF3,F_ZF4 = :ZF4,F_ZF5 = :ZF5,F_SZ1 = :SZ1,"
         "F_SZ2 = :SZ2,F_SZ3 = :SZ3,F_RQ1 = :RQ1,F_RQ2 = :RQ2,F_RQ3 = :RQ3 where F_ID = :ID");
     s.params.append({QStringLiteral("code"), values.value(QStringLiteral("Code"))});
-    s.params += fieldParams(values);
+    s.params += NamedValues::pick(values, editedFields());
     s.params.append({QStringLiteral("ID"), id});
     return s;
 }

@@ -44,6 +44,19 @@ class QToolButton;
 //   // in the constructor: queryType()->addItems(...); includeDisabled()->setText("包含已离职");
 //   // after construction: setupWindow() is called by the first show.
 //
+// How to add a list window
+// -------------------------
+// 1. A class named as the window in src/masterdata with the overrides above; its statement
+//    and the SQL of its editor live next to it (a *statements.h of named builders with bound
+//    values).
+// 2. Its editor: a QDialog whose fields are a FormField table built by FormBinder
+//    (forms/formbinder.h); the editor shows the list's current row through currentValue(),
+//    saves in one transaction with the row version, then reopen() and locate() the code.
+// 3. The command in the main window's command table (Commands::mdi<T>(code, ...)) and, for
+//    a stored layout, the grid layout seed of layoutName().
+// 4. A window test in tests/masterdata driving the real window by object name: filter, new,
+//    edit with Ctrl+S, delete, checked in the database on both backends.
+//
 // Rows are addressed in view order (the order the grid shows, after a title-click sort).
 // No virtual function of the window runs before its first show.
 class ListWindowBase : public GridWindowShell

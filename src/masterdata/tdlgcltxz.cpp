@@ -8,6 +8,7 @@
 #include "data/tdmdata.h"
 #include "forms/combolist.h"
 #include "platform/dispformpos.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridviewmodel.h"
@@ -34,21 +35,12 @@ void TDlgCltXz::buildUi()
     edtphone = addFilter("edtphone", QStringLiteral("电    话："), FilterKind::LiveFilter);
 
     m_side = new SideValueList(this);
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_Code", "编号", 80},     {"F_Name", "名称", 180},     {"F_Address", "地址", 160},
-                {"F_LinkMan", "联系人", 70}, {"F_HandPhone", "手机", 100}, {"F_Fax", "传真", 100},
-                {"F_Phone", "电话", 100},   {"F_type", "类型", 80},      {"F_EmpName", "业务员", 70},
-                {"F_Mem", "备注", 150}};
-    QList<GridColumn> columns;
-    for (const auto &c : cols) {
-        GridColumn g(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-        if (g.fieldName == QLatin1String("F_Code"))
-            g.setFooterText(QStringLiteral("合  计"));
-        columns << g;
-    }
+    QList<GridColumn> columns = ColumnTable::columns(
+        {{"F_Code", "编号", 80},     {"F_Name", "名称", 180},     {"F_Address", "地址", 160},
+         {"F_LinkMan", "联系人", 70}, {"F_HandPhone", "手机", 100}, {"F_Fax", "传真", 100},
+         {"F_Phone", "电话", 100},   {"F_type", "类型", 80},      {"F_EmpName", "业务员", 70},
+         {"F_Mem", "备注", 150}});
+    ColumnTable::find(columns, "F_Code")->setFooterText(QStringLiteral("合  计"));
     grid()->setColumns(columns);
     setSidePanel(m_side, 160);
 

@@ -10,6 +10,7 @@
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
 #include "platform/dispformpos.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
 #include "widgets/gridservices.h"
@@ -108,17 +109,9 @@ void TDlgGoodXz::buildUi()
     tvTree->setObjectName(QStringLiteral("tvTree"));
     tvTree->setHeaderHidden(true);
 
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_Code", "货品编码", 90}, {"F_Name", "货品名称", 160}, {"F_Type", "类型", 120},
-                {"F_Spec", "规格", 90},     {"F_Address", "产地", 80},    {"F_Unit", "单位", 50},
-                {"F_EnterPrice", "成本单价", 80}, {"F_Mem", "备注", 140}};
-    QList<GridColumn> columns;
-    for (const auto &c : cols)
-        columns << GridColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    grid()->setColumns(columns);
+    grid()->setColumns(ColumnTable::columns({{"F_Code", "货品编码", 90}, {"F_Name", "货品名称", 160}, {"F_Type", "类型", 120},
+                                             {"F_Spec", "规格", 90},     {"F_Address", "产地", 80},    {"F_Unit", "单位", 50},
+                                             {"F_EnterPrice", "成本单价", 80}, {"F_Mem", "备注", 140}}));
     grid()->enableLayoutMenu(kLayout);
     setSidePanel(tvTree, 180);
 

@@ -12,11 +12,9 @@
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
-#include "forms/combolist.h"
 #include "forms/editcommit.h"
 #include "forms/editorbuttons.h"
-#include "forms/fieldevents.h"
-#include "forms/fieldvalue.h"
+#include "forms/formbinder.h"
 #include "forms/keypreview.h"
 #include "forms/numberedit.h"
 #include "forms/recordnavigator.h"
@@ -24,13 +22,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -38,20 +33,36 @@
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
 
-QLineEdit *lineEdit(QWidget *parent, const char *name)
+// The partner's fields two to a row, the flag after the last one and the remark below.
+QList<FormField> partnerFields(int kind)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QComboBox *dropDownEdit(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
+    using K = FormField::Kind;
+    const int w = 170;
+    return {
+        {.name = "edtcode", .caption = QStringLiteral("编    号："), .column = "F_Code", .param = "Code",
+         .required = PartnerTexts::emptyCode(kind), .row = 0, .col = 0, .width = w},
+        {.name = "edtName", .caption = QStringLiteral("名    称："), .column = "F_Name", .param = "Name", .row = 0, .col = 1, .width = 280},
+        {.name = "cbbType", .caption = QStringLiteral("类    型："), .kind = K::Combo, .column = "F_type", .param = "Type", .row = 1, .col = 0,
+         .list = {ClientStatements::partnerTypes(), {}}, .width = w},
+        {.name = "cbbEmpName", .caption = QStringLiteral("业 务 员："), .kind = K::Combo, .column = "F_EmpName", .param = "empName", .row = 1, .col = 1,
+         .list = {ClientStatements::employeeNames(), {}}, .width = w},
+        {.name = "edtLinkman", .caption = QStringLiteral("联 系 人："), .column = "F_LinkMan", .param = "LinkMan", .trim = false, .row = 2, .col = 0, .width = w},
+        {.name = "edtAddress", .caption = QStringLiteral("地    址："), .column = "F_Address", .param = "Address", .row = 2, .col = 1, .width = w},
+        {.name = "edtPostcode", .caption = QStringLiteral("邮    编："), .column = "F_PostCode", .param = "Postcode", .row = 3, .col = 0, .width = w},
+        {.name = "edthandphone", .caption = QStringLiteral("手    机："), .column = "F_HandPhone", .param = "handPhone", .row = 3, .col = 1, .width = w},
+        {.name = "edtFax", .caption = QStringLiteral("传    真："), .column = "F_Fax", .param = "fax", .row = 4, .col = 0, .width = w},
+        {.name = "edtphone", .caption = QStringLiteral("固定电话："), .column = "F_Phone", .param = "Phone", .row = 4, .col = 1, .width = w},
+        {.name = "ceBegPrice", .caption = QStringLiteral("期初欠款："), .kind = K::Money, .column = "F_BegPrice", .param = "BegPrice", .row = 5, .col = 0, .width = w},
+        {.name = "edtbank", .caption = QStringLiteral("开户银行："), .column = "F_Bank", .param = "bank", .row = 5, .col = 1, .width = w},
+        {.name = "edtAccount", .caption = QStringLiteral("银行帐号："), .column = "F_Account", .param = "account", .row = 6, .col = 0, .width = w},
+        {.name = "edtRateCode", .caption = QStringLiteral("纳 税 号："), .column = "F_Ratecode", .param = "ratecode", .row = 6, .col = 1, .width = w},
+        {.name = "edthomePage", .caption = QStringLiteral("公司主页："), .column = "F_Homepage", .param = "homepage", .row = 7, .col = 0, .width = w},
+        {.name = "edtEmail", .caption = QStringLiteral("电子邮箱："), .column = "F_Email", .param = "Email", .row = 7, .col = 1, .width = w},
+        {.name = "edtEnrol", .caption = QStringLiteral("公司法人："), .column = "F_Enrol", .param = "enrol", .row = 8, .col = 0, .width = w},
+        {.name = "Mem", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_Mem", .param = "Mem", .trim = false, .row = 9, .col = 0, .span = 3,
+         .height = 60},
+        {.name = "cbUseFlag", .caption = QStringLiteral("停用"), .kind = K::Check, .column = "F_UseFlag", .param = "UseFlag", .row = 8, .col = 1},
+    };
 }
 } // namespace
 
@@ -67,63 +78,12 @@ TfrmCltEdit::~TfrmCltEdit() = default;
 
 void TfrmCltEdit::buildUi()
 {
-    edtcode = lineEdit(this, "edtcode");
-    edtName = lineEdit(this, "edtName");
-    cbbType = dropDownEdit(this, "cbbType");
-    cbbEmpName = dropDownEdit(this, "cbbEmpName");
-    edtLinkman = lineEdit(this, "edtLinkman");
-    edtAddress = lineEdit(this, "edtAddress");
-    edtPostcode = lineEdit(this, "edtPostcode");
-    edthandphone = lineEdit(this, "edthandphone");
-    edtFax = lineEdit(this, "edtFax");
-    edtphone = lineEdit(this, "edtphone");
-    ceBegPrice = new NumberEdit(this, 4);
-    ceBegPrice->setObjectName(QStringLiteral("ceBegPrice"));
-    edtbank = lineEdit(this, "edtbank");
-    edtAccount = lineEdit(this, "edtAccount");
-    edtRateCode = lineEdit(this, "edtRateCode");
-    edthomePage = lineEdit(this, "edthomePage");
-    edtEmail = lineEdit(this, "edtEmail");
-    edtEnrol = lineEdit(this, "edtEnrol");
-    Mem = new QPlainTextEdit(this);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(60);
-    cbUseFlag = new QCheckBox(QStringLiteral("停用"), this);
-    cbUseFlag->setObjectName(QStringLiteral("cbUseFlag"));
-
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    const struct {
-        const char *label;
-        QWidget *field;
-    } fields[] = {{"编    号：", edtcode},       {"名    称：", edtName},      {"类    型：", cbbType},
-                  {"业 务 员：", cbbEmpName},    {"联 系 人：", edtLinkman},   {"地    址：", edtAddress},
-                  {"邮    编：", edtPostcode},   {"手    机：", edthandphone}, {"传    真：", edtFax},
-                  {"固定电话：", edtphone},      {"期初欠款：", ceBegPrice},   {"开户银行：", edtbank},
-                  {"银行帐号：", edtAccount},    {"纳 税 号：", edtRateCode},  {"公司主页：", edthomePage},
-                  {"电子邮箱：", edtEmail},      {"公司法人：", edtEnrol}};
-    int i = 0;
-    for (const auto &f : fields) {
-        auto *label = new QLabel(QString::fromUtf8(f.label), this);
-        label->setBuddy(f.field);
-        const int row = i / 2;
-        const int col = (i % 2) * 2;
-        grid->addWidget(label, row, col);
-        grid->addWidget(f.field, row, col + 1);
-        f.field->setMinimumWidth(170);
-        ++i;
-    }
-    // Company names are long: the name column is wide enough to read one whole.
-    edtName->setMinimumWidth(280);
-    // The flag takes the place after the last field.
-    grid->addWidget(cbUseFlag, i / 2, (i % 2) * 2 + 1, Qt::AlignLeft);
-    ++i;
-    const int memRow = (i + 1) / 2;
-    auto *memLabel = new QLabel(QStringLiteral("备    注："), this);
-    memLabel->setBuddy(Mem);
-    grid->addWidget(memLabel, memRow, 0, Qt::AlignTop);
-    grid->addWidget(Mem, memRow, 1, 1, 3);
+    m_form = new FormBinder(this);
+    m_form->build(this, grid, partnerFields(m_kind));
+    edtcode = m_form->field<QLineEdit>("edtcode");
+    ceBegPrice = m_form->field<NumberEdit>("ceBegPrice");
 
     const EditorButtons buttons = EditorButtons::create(this, true);
     CheckBox1 = buttons.continuous;
@@ -139,9 +99,6 @@ void TfrmCltEdit::buildUi()
     connect(Button1, &QPushButton::clicked, this, &TfrmCltEdit::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBNavigator1, &RecordNavigator::moved, this, &TfrmCltEdit::fillFromList);
-
-    FieldEvents::onEnter(cbbEmpName, [this] { ComboList::refill(cbbEmpName, ClientStatements::employeeNames()); });
-    FieldEvents::onEnter(cbbType, [this] { ComboList::refill(cbbType, ClientStatements::partnerTypes()); });
 }
 
 void TfrmCltEdit::setMode(bool adding, bool fromDialog)
@@ -153,11 +110,7 @@ void TfrmCltEdit::setMode(bool adding, bool fromDialog)
     CheckBox1->setVisible(adding && !fromDialog);
     DBNavigator1->setVisible(!adding);
     // The code of a stored partner cannot change.
-    edtcode->setReadOnly(!adding);
-    edtcode->setFocusPolicy(adding ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette pal = edtcode->palette();
-    pal.setColor(QPalette::Base, adding ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
-    edtcode->setPalette(pal);
+    m_form->setFixed("edtcode", !adding);
     Button1->setEnabled(s.bKHedit);
     ceBegPrice->setDisplayFormat(s.sTotalFmt);
 }
@@ -189,14 +142,7 @@ void TfrmCltEdit::clearFields()
 {
     m_id = 0;
     m_version = 0;
-    for (QLineEdit *e : {edtcode, edtName, edtLinkman, edtAddress, edtPostcode, edthandphone, edtFax, edtphone, edtbank,
-                         edtAccount, edtRateCode, edthomePage, edtEmail, edtEnrol})
-        e->clear();
-    cbbType->setEditText(QString());
-    cbbEmpName->setEditText(QString());
-    Mem->clear();
-    ceBegPrice->setValue(0);
-    cbUseFlag->setChecked(false);
+    m_form->clear();
     edtcode->setFocus();
 }
 
@@ -204,54 +150,10 @@ void TfrmCltEdit::fillFromList()
 {
     if (!m_list)
         return;
-    auto text = [this](const char *field) { return m_list->currentValue(QLatin1String(field)).toString(); };
     m_id = m_list->currentValue(QStringLiteral("F_ID")).toLongLong();
     m_version = RowVersion::of(m_list->currentValue(RowVersion::field()));
-    edtcode->setText(text("F_Code"));
-    edtName->setText(text("F_Name"));
-    cbbType->setEditText(text("F_type"));
-    cbbEmpName->setEditText(text("F_EmpName"));
-    edtLinkman->setText(text("F_LinkMan"));
-    edtAddress->setText(text("F_Address"));
-    edtPostcode->setText(text("F_PostCode"));
-    edthandphone->setText(text("F_HandPhone"));
-    edtFax->setText(text("F_Fax"));
-    edtphone->setText(text("F_Phone"));
-    ceBegPrice->setValue(FieldValue::number(m_list->currentValue(QStringLiteral("F_BegPrice"))));
-    edtbank->setText(text("F_Bank"));
-    edtAccount->setText(text("F_Account"));
-    edtRateCode->setText(text("F_Ratecode"));
-    edthomePage->setText(text("F_Homepage"));
-    edtEmail->setText(text("F_Email"));
-    edtEnrol->setText(text("F_Enrol"));
-    Mem->setPlainText(text("F_Mem"));
-    cbUseFlag->setChecked(FieldValue::flag(m_list->currentValue(QStringLiteral("F_UseFlag"))));
+    m_form->show([this](const QString &column) { return m_list->currentValue(column); });
     DBNavigator1->updateButtons();
-}
-
-QVariantMap TfrmCltEdit::fieldValues() const
-{
-    QVariantMap v;
-    v[QStringLiteral("Code")] = edtcode->text().trimmed();
-    v[QStringLiteral("Name")] = edtName->text().trimmed();
-    v[QStringLiteral("Type")] = cbbType->currentText().trimmed();
-    v[QStringLiteral("LinkMan")] = edtLinkman->text();
-    v[QStringLiteral("Phone")] = edtphone->text().trimmed();
-    v[QStringLiteral("Address")] = edtAddress->text().trimmed();
-    v[QStringLiteral("Postcode")] = edtPostcode->text().trimmed();
-    v[QStringLiteral("fax")] = edtFax->text().trimmed();
-    v[QStringLiteral("handPhone")] = edthandphone->text().trimmed();
-    v[QStringLiteral("BegPrice")] = Sql::roundMoney(ceBegPrice->value());
-    v[QStringLiteral("Mem")] = Mem->toPlainText();
-    v[QStringLiteral("UseFlag")] = cbUseFlag->isChecked() ? 1 : 0;
-    v[QStringLiteral("bank")] = edtbank->text().trimmed();
-    v[QStringLiteral("account")] = edtAccount->text().trimmed();
-    v[QStringLiteral("ratecode")] = edtRateCode->text().trimmed();
-    v[QStringLiteral("homepage")] = edthomePage->text().trimmed();
-    v[QStringLiteral("Email")] = edtEmail->text().trimmed();
-    v[QStringLiteral("enrol")] = edtEnrol->text().trimmed();
-    v[QStringLiteral("empName")] = cbbEmpName->currentText().trimmed();
-    return v;
 }
 
 void TfrmCltEdit::Button1Click()
@@ -263,12 +165,9 @@ void TfrmCltEdit::Button1Click()
         return;
     // A value typed into a field counts even before the field is left.
     EditCommit::commitFocused(this);
-    const QString code = edtcode->text().trimmed();
-    if (code.isEmpty()) {
-        ShowMess(PartnerTexts::emptyCode(m_kind), MessNotice, this);
-        edtcode->setFocus();
+    if (!m_form->check(this))
         return;
-    }
+    const QString code = edtcode->text().trimmed();
     const qint64 ownId = m_adding ? 0 : m_id;
     const SqlStatement dup = ClientStatements::duplicateStatement(m_kind, code, ownId);
     if (dm->QueryInt(dup.sql, dup.params) > 0) {
@@ -277,7 +176,7 @@ void TfrmCltEdit::Button1Click()
         return;
     }
 
-    const QVariantMap values = fieldValues();
+    const QVariantMap values = m_form->valueMap();
     bool duplicate = false;
     try {
         DbTransaction t(*dm, DbTransaction::Mode::Write);

@@ -6,13 +6,12 @@
 
 #include <functional>
 
+class FormBinder;
 class KeyPreview;
 class ListWindowBase;
 class NumberEdit;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class RecordNavigator;
 
@@ -46,7 +45,6 @@ private:
     void setMode(bool adding, bool fromDialog);
     void clearFields();
     void fillFromList();
-    QVariantMap fieldValues() const;
     bool keyPressed(QWidget *target, QKeyEvent *event);
 
     int m_kind;
@@ -57,25 +55,9 @@ private:
     QPointer<ListWindowBase> m_list;
     std::function<void(const QString &)> m_saved;
 
+    FormBinder *m_form;
     QLineEdit *edtcode;
-    QLineEdit *edtName;
-    QComboBox *cbbType;
-    QComboBox *cbbEmpName;
-    QLineEdit *edtLinkman;
-    QLineEdit *edtAddress;
-    QLineEdit *edtPostcode;
-    QLineEdit *edthandphone;
-    QLineEdit *edtFax;
-    QLineEdit *edtphone;
     NumberEdit *ceBegPrice;
-    QLineEdit *edtbank;
-    QLineEdit *edtAccount;
-    QLineEdit *edtRateCode;
-    QLineEdit *edthomePage;
-    QLineEdit *edtEmail;
-    QLineEdit *edtEnrol;
-    QPlainTextEdit *Mem;
-    QCheckBox *cbUseFlag;
     QCheckBox *CheckBox1;
     RecordNavigator *DBNavigator1;
     QPushButton *Button1;

@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "forms/combolist.h"
 #include "platform/dispformpos.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 
 #include <QComboBox>
@@ -65,27 +66,17 @@ ListWindowBase::Statement TfrmCltMan::buildStatement() const
 
 QList<GridColumn> TfrmCltMan::designedColumns() const
 {
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_Code", "编号", 80},      {"F_Name", "名称", 180},      {"F_EmpName", "业务员", 70},
-                {"F_Address", "地址", 180},  {"F_LinkMan", "联系人", 70},  {"F_HandPhone", "手机", 100},
-                {"F_Fax", "传真", 100},      {"F_PostCode", "邮编", 60},   {"F_Phone", "电话", 100},
-                {"F_BegPrice", "期初欠款", 90}, {"F_type", "类型", 80},    {"F_Bank", "开户银行", 120},
-                {"F_Account", "银行帐号", 120}, {"F_Ratecode", "纳税号", 120}, {"F_Homepage", "公司主页", 120},
-                {"F_Email", "电子邮箱", 120}, {"F_Enrol", "公司法人", 70}, {"F_Mem", "备注", 160}};
-    QList<GridColumn> out;
-    for (const auto &c : cols) {
-        GridColumn g(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-        if (g.fieldName == QLatin1String("F_Code"))
-            g.setFooterText(QStringLiteral("合  计"));
-        if (g.fieldName == QLatin1String("F_BegPrice")) {
-            g.setFormat(Session::instance().sTotalFmt);
-            g.setFooterSum();
-        }
-        out << g;
-    }
+    QList<GridColumn> out = ColumnTable::columns(
+        {{"F_Code", "编号", 80},      {"F_Name", "名称", 180},      {"F_EmpName", "业务员", 70},
+         {"F_Address", "地址", 180},  {"F_LinkMan", "联系人", 70},  {"F_HandPhone", "手机", 100},
+         {"F_Fax", "传真", 100},      {"F_PostCode", "邮编", 60},   {"F_Phone", "电话", 100},
+         {"F_BegPrice", "期初欠款", 90}, {"F_type", "类型", 80},    {"F_Bank", "开户银行", 120},
+         {"F_Account", "银行帐号", 120}, {"F_Ratecode", "纳税号", 120}, {"F_Homepage", "公司主页", 120},
+         {"F_Email", "电子邮箱", 120}, {"F_Enrol", "公司法人", 70}, {"F_Mem", "备注", 160}});
+    ColumnTable::find(out, "F_Code")->setFooterText(QStringLiteral("合  计"));
+    GridColumn *debt = ColumnTable::find(out, "F_BegPrice");
+    debt->setFormat(Session::instance().sTotalFmt);
+    debt->setFooterSum();
     return out;
 }
 

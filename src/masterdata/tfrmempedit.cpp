@@ -13,10 +13,8 @@
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
-#include "forms/combolist.h"
 #include "forms/editorbuttons.h"
-#include "forms/fieldevents.h"
-#include "forms/fieldvalue.h"
+#include "forms/formbinder.h"
 #include "forms/keypreview.h"
 #include "forms/recordnavigator.h"
 #include "platform/showmess.h"
@@ -24,13 +22,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -39,21 +35,29 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
 
-QComboBox *dropDownEdit(QWidget *parent, const char *name)
+// The fields down the left beside the photograph; the remark under both.
+QList<FormField> employeeFields()
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
+    using K = FormField::Kind;
+    const int w = 180;
+    return {
+        {.name = "edtcode", .caption = QStringLiteral("员工编号："), .column = "F_Code", .param = "Code",
+         .required = QStringLiteral("当前员工编号不能为空！"), .row = 0, .width = w},
+        {.name = "edtName", .caption = QStringLiteral("员工姓名："), .column = "F_Name", .param = "Name", .row = 1, .width = w},
+        {.name = "cbbsex", .caption = QStringLiteral("性    别："), .kind = K::Combo, .column = "F_Sex", .param = "Sex", .row = 2,
+         .items = {QStringLiteral("男"), QStringLiteral("女")}, .width = w},
+        {.name = "cbbduty", .caption = QStringLiteral("职    务："), .kind = K::Combo, .column = "F_duty", .param = "duty", .row = 3,
+         .list = EmployeeStatements::dutyList(), .width = w},
+        {.name = "cbbdept", .caption = QStringLiteral("部    门："), .kind = K::Combo, .column = "F_dept", .param = "dept", .row = 4,
+         .list = EmployeeStatements::departmentList(), .width = w},
+        {.name = "edtphone", .caption = QStringLiteral("电    话："), .column = "F_phone", .param = "phone", .row = 5, .width = w},
+    };
 }
 
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
+const FormField kRemark{.name = "Mem", .caption = QStringLiteral("备注信息："), .kind = FormField::Kind::Memo, .column = "F_Mem",
+                        .param = "Mem", .trim = false, .height = 70};
+const FormField kStopped{.name = "cbFlag", .caption = QStringLiteral("停用"), .kind = FormField::Kind::Check, .column = "F_Flag",
+                         .param = "Flag", .row = 6};
 
 } // namespace
 
@@ -69,19 +73,16 @@ TfrmEmpEdit::~TfrmEmpEdit() = default;
 
 void TfrmEmpEdit::buildUi()
 {
-    edtcode = lineEdit(this, "edtcode");
-    edtName = lineEdit(this, "edtName");
-    cbbsex = dropDownEdit(this, "cbbsex");
-    cbbsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    cbbduty = dropDownEdit(this, "cbbduty");
-    cbbdept = dropDownEdit(this, "cbbdept");
-    edtphone = lineEdit(this, "edtphone");
-    Mem = new QPlainTextEdit(this);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(70);
-    cbFlag = new QCheckBox(QStringLiteral("停用"), this);
-    cbFlag->setObjectName(QStringLiteral("cbFlag"));
+    // Tab runs down the fields, through the remark to the flag, then to the photograph.
+    auto *fields = new QGridLayout;
+    auto *memRow = new QGridLayout;
+    memRow->setColumnStretch(1, 1);
+    m_form = new FormBinder(this);
+    m_form->build(this, fields, employeeFields());
+    m_form->build(this, memRow, {kRemark});
+    m_form->build(this, fields, {kStopped});
+    edtcode = m_form->field<QLineEdit>("edtcode");
+    edtName = m_form->field<QLineEdit>("edtName");
 
     Image1 = new PhotoBox(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -106,23 +107,6 @@ void TfrmEmpEdit::buildUi()
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmEmpEdit::BitBtn2Click);
     connect(Image1, &PhotoBox::doubleClicked, this, &TfrmEmpEdit::BitBtn1Click);
 
-    auto *fields = new QGridLayout;
-    const struct {
-        const char *label;
-        QWidget *field;
-    } rows[] = {{"员工编号：", edtcode}, {"员工姓名：", edtName}, {"性    别：", cbbsex},
-                {"职    务：", cbbduty}, {"部    门：", cbbdept}, {"电    话：", edtphone}};
-    int r = 0;
-    for (const auto &row : rows) {
-        auto *label = new QLabel(QString::fromUtf8(row.label), this);
-        label->setBuddy(row.field);
-        row.field->setMinimumWidth(180);
-        fields->addWidget(label, r, 0);
-        fields->addWidget(row.field, r, 1);
-        ++r;
-    }
-    fields->addWidget(cbFlag, r, 1, Qt::AlignLeft);
-
     auto *photoLabel = new QLabel(QStringLiteral("相    片："), this);
     auto *photoColumn = new QVBoxLayout;
     photoColumn->addWidget(photoLabel);
@@ -136,12 +120,6 @@ void TfrmEmpEdit::buildUi()
     auto *top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addLayout(photoColumn);
-
-    auto *memRow = new QHBoxLayout;
-    auto *memLabel = new QLabel(QStringLiteral("备注信息："), this);
-    memLabel->setBuddy(Mem);
-    memRow->addWidget(memLabel, 0, Qt::AlignTop);
-    memRow->addWidget(Mem, 1);
 
     const EditorButtons buttons = EditorButtons::create(this, false);
     CheckBox1 = buttons.continuous;
@@ -158,15 +136,6 @@ void TfrmEmpEdit::buildUi()
     connect(Button1, &QPushButton::clicked, this, &TfrmEmpEdit::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBNavigator1, &RecordNavigator::moved, this, &TfrmEmpEdit::fillFromList);
-
-    FieldEvents::onEnter(cbbduty, [this] {
-        const SqlStatement s = EmployeeStatements::dutyList();
-        ComboList::refill(cbbduty, s.sql, s.params);
-    });
-    FieldEvents::onEnter(cbbdept, [this] {
-        const SqlStatement s = EmployeeStatements::departmentList();
-        ComboList::refill(cbbdept, s.sql, s.params);
-    });
 }
 
 void TfrmEmpEdit::setMode(bool adding)
@@ -176,11 +145,7 @@ void TfrmEmpEdit::setMode(bool adding)
     CheckBox1->setVisible(adding);
     DBNavigator1->setVisible(!adding);
     // A stored employee keeps its code.
-    edtcode->setReadOnly(!adding);
-    edtcode->setFocusPolicy(adding ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette pal = edtcode->palette();
-    pal.setColor(QPalette::Base, adding ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
-    edtcode->setPalette(pal);
+    m_form->setFixed("edtcode", !adding);
     Button1->setEnabled(Session::instance().bYGedit);
 }
 
@@ -203,12 +168,7 @@ void TfrmEmpEdit::clearFields()
 {
     m_id = 0;
     m_version = 0;
-    for (QLineEdit *e : {edtcode, edtName, edtphone})
-        e->clear();
-    for (QComboBox *c : {cbbsex, cbbduty, cbbdept})
-        c->setEditText(QString());
-    Mem->clear();
-    cbFlag->setChecked(false);
+    m_form->clear();
     m_photo.clear();
     showPhoto();
 }
@@ -220,14 +180,7 @@ void TfrmEmpEdit::fillFromList()
     auto text = [this](const char *field) { return m_list->currentValue(QLatin1String(field)).toString(); };
     m_id = m_list->currentValue(QStringLiteral("F_ID")).toLongLong();
     m_version = RowVersion::of(m_list->currentValue(RowVersion::field()));
-    edtcode->setText(text("F_Code"));
-    edtName->setText(text("F_Name"));
-    cbbsex->setEditText(text("F_Sex"));
-    cbbduty->setEditText(text("F_duty"));
-    cbbdept->setEditText(text("F_dept"));
-    edtphone->setText(text("F_phone"));
-    Mem->setPlainText(text("F_Mem"));
-    cbFlag->setChecked(FieldValue::flag(m_list->currentValue(QStringLiteral("F_Flag"))));
+    m_form->show([this](const QString &column) { return m_list->currentValue(column); });
 
     // The photograph: read as the kind its stored file name tells; any other kind shows none.
     QByteArray bytes;
@@ -285,15 +238,7 @@ void TfrmEmpEdit::BitBtn2Click()
 
 QVariantMap TfrmEmpEdit::fieldValues() const
 {
-    QVariantMap v;
-    v[QStringLiteral("Code")] = edtcode->text().trimmed();
-    v[QStringLiteral("Name")] = edtName->text().trimmed();
-    v[QStringLiteral("Sex")] = cbbsex->currentText().trimmed();
-    v[QStringLiteral("duty")] = cbbduty->currentText().trimmed();
-    v[QStringLiteral("dept")] = cbbdept->currentText().trimmed();
-    v[QStringLiteral("phone")] = edtphone->text().trimmed();
-    v[QStringLiteral("Mem")] = Mem->toPlainText();
-    v[QStringLiteral("Flag")] = cbFlag->isChecked() ? 1 : 0;
+    QVariantMap v = m_form->valueMap();
     v[QStringLiteral("imagePath")] = m_photo.fileName();
     v[QStringLiteral("EmpImage")] = m_photo.storedBytes();
     return v;
@@ -306,12 +251,9 @@ void TfrmEmpEdit::Button1Click()
     TdmData *dm = TdmData::instance();
     if (!dm)
         return;
-    const QString code = edtcode->text().trimmed();
-    if (code.isEmpty()) {
-        ShowMess(QStringLiteral("当前员工编号不能为空！"), MessNotice, this);
-        edtcode->setFocus();
+    if (!m_form->check(this))
         return;
-    }
+    const QString code = edtcode->text().trimmed();
     const qint64 ownId = m_adding ? 0 : m_id;
     const SqlStatement dup = EmployeeStatements::duplicateStatement(code, ownId);
     const QString duplicateText = QStringLiteral("员工编号重复，请重新输入！");

@@ -6,14 +6,13 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class FormBinder;
 class KeyPreview;
 class ListWindowBase;
 class PhotoBox;
 class QCheckBox;
-class QComboBox;
 class QKeyEvent;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class RecordNavigator;
 
@@ -58,14 +57,9 @@ private:
     QPointer<ListWindowBase> m_list;
     EmployeePhoto m_photo;
 
+    FormBinder *m_form;
     QLineEdit *edtcode;
     QLineEdit *edtName;
-    QComboBox *cbbsex;
-    QComboBox *cbbduty;
-    QComboBox *cbbdept;
-    QLineEdit *edtphone;
-    QPlainTextEdit *Mem;
-    QCheckBox *cbFlag;
     PhotoBox *Image1;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "forms/combolist.h"
 #include "platform/dispformpos.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 
 #include <QCheckBox>
@@ -69,16 +70,8 @@ ListWindowBase::Statement TfrmEmpMan::buildStatement() const
 
 QList<GridColumn> TfrmEmpMan::designedColumns() const
 {
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_Code", "编码", 80},  {"F_Name", "姓名", 90},       {"F_Sex", "性别", 50},  {"F_Dept", "部门", 100},
-                {"F_Duty", "职务", 100}, {"F_Phone", "联系电话", 120}, {"F_Mem", "备注", 220}};
-    QList<GridColumn> out;
-    for (const auto &c : cols)
-        out << GridColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-    return out;
+    return ColumnTable::columns({{"F_Code", "编码", 80},  {"F_Name", "姓名", 90},       {"F_Sex", "性别", 50},  {"F_Dept", "部门", 100},
+                                 {"F_Duty", "职务", 100}, {"F_Phone", "联系电话", 120}, {"F_Mem", "备注", 220}});
 }
 
 void TfrmEmpMan::setupWindow()

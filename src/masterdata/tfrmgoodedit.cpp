@@ -14,15 +14,14 @@
 #include "data/session.h"
 #include "data/sqldialect.h"
 #include "data/tdmdata.h"
-#include "forms/checkeddateedit.h"
 #include "forms/combolist.h"
 #include "forms/editcommit.h"
 #include "forms/editorbuttons.h"
 #include "forms/fieldevents.h"
 #include "forms/fieldvalue.h"
+#include "forms/formbinder.h"
 #include "forms/keypreview.h"
 #include "forms/numberedit.h"
-#include "forms/pickfield.h"
 #include "forms/recordnavigator.h"
 #include "platform/showmess.h"
 #include "widgets/datagrid.h"
@@ -39,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
@@ -48,11 +46,52 @@
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
 const QString kTempCode = QStringLiteral("tempcode");
-const char *const kZF[] = {"edtZF1", "edtZF2", "edtZF3", "edtZF4", "edtZF5"};
-const char *const kSZ[] = {"rceSZ1", "rceSZ2", "rceSZ3"};
-const char *const kRQ[] = {"dtpRQ1", "dtpRQ2", "dtpRQ3"};
-const char *const kCustomLabels[] = {"lblZF1", "lblZF2", "lblZF3", "lblZF4", "lblZF5", "lblSZ1",
-                                     "lblSZ2", "lblSZ3", "lblRQ1", "lblRQ2", "lblRQ3"};
+using K = FormField::Kind;
+
+// The goods' own fields, two to a row; the remark and the flag close the block.
+QList<FormField> goodsFields()
+{
+    return {
+        {.name = "edtCode", .caption = QStringLiteral("货品编码："), .column = "F_Code", .required = QStringLiteral("当前货品编号不能为空！"),
+         .row = 0, .col = 0},
+        {.name = "edtName", .caption = QStringLiteral("货品名称："), .column = "F_Name", .param = "Name", .row = 0, .col = 1, .width = 280},
+        {.name = "cbeType", .caption = QStringLiteral("货品类型："), .kind = K::Picker, .column = "F_Type", .param = "Type", .row = 1, .col = 0,
+         .pickTip = QStringLiteral("选择货品类型")},
+        {.name = "edtSpec", .caption = QStringLiteral("商品规格："), .column = "F_Spec", .param = "Spec", .row = 1, .col = 1},
+        {.name = "cbbUnit", .caption = QStringLiteral("计量单位："), .kind = K::Combo, .column = "F_Unit", .param = "Unit", .row = 2, .col = 0,
+         .list = {GoodsStatements::unitNames(), {}}},
+        {.name = "edtBarCode", .caption = QStringLiteral("货品条码："), .column = "F_BarCode", .param = "BarCode", .row = 2, .col = 1},
+        {.name = "ceEnterprice", .caption = QStringLiteral("成 本 价："), .kind = K::Number, .column = "F_EnterPrice", .param = "EnterPrice",
+         .row = 3, .col = 0, .decimals = 8},
+        {.name = "ceSalePrice", .caption = QStringLiteral("参考售价："), .kind = K::Number, .column = "F_SalePrice", .param = "salePrice",
+         .row = 3, .col = 1, .decimals = 8},
+        {.name = "rceDeptUp", .caption = QStringLiteral("库存上限："), .kind = K::Number, .column = "F_DeptUp", .param = "deptUp", .row = 4, .col = 0},
+        {.name = "rceDeptDown", .caption = QStringLiteral("库存下限："), .kind = K::Number, .column = "F_DeptDown", .param = "deptDown", .row = 4, .col = 1},
+        {.name = "cbbDepot", .caption = QStringLiteral("默认仓库："), .kind = K::Combo, .column = "F_Depot", .param = "Depot", .row = 5, .col = 0},
+        {.name = "edtAddress", .caption = QStringLiteral("产    地："), .column = "F_Address", .param = "Address", .row = 5, .col = 1},
+        {.name = "Mem", .caption = QStringLiteral("备    注："), .kind = K::Memo, .column = "F_Mem", .param = "Mem", .trim = false, .row = 6, .col = 0,
+         .span = 2, .height = 48},
+        {.name = "cbFlag", .caption = QStringLiteral("停用"), .kind = K::Check, .column = "F_Flag", .param = "Flag", .row = 6, .col = 1},
+    };
+}
+
+// The eleven custom fields, three to a row; their captions come from the settings.
+QList<FormField> customFields()
+{
+    static const char *const names[] = {"edtZF1", "edtZF2", "edtZF3", "edtZF4", "edtZF5", "rceSZ1",
+                                        "rceSZ2", "rceSZ3", "dtpRQ1", "dtpRQ2", "dtpRQ3"};
+    static const char *const columns[] = {"F_ZF1", "F_ZF2", "F_ZF3", "F_ZF4", "F_ZF5", "F_SZ1",
+                                          "F_SZ2", "F_SZ3", "F_RQ1", "F_RQ2", "F_RQ3"};
+    static const char *const labels[] = {"lblZF1", "lblZF2", "lblZF3", "lblZF4", "lblZF5", "lblSZ1",
+                                         "lblSZ2", "lblSZ3", "lblRQ1", "lblRQ2", "lblRQ3"};
+    QList<FormField> out;
+    for (int i = 0; i < 11; ++i) {
+        const K kind = i < 5 ? K::Text : i < 8 ? K::Number : K::OptionalDate;
+        out << FormField{.name = names[i], .kind = kind, .column = columns[i], .param = columns[i] + 2, .trim = false,
+                         .row = i / 3, .col = i % 3, .decimals = 8, .labelName = labels[i]};
+    }
+    return out;
+}
 
 void shade(QLineEdit *e, bool shaded)
 {
@@ -74,93 +113,20 @@ TFrmGoodEdit::~TFrmGoodEdit() = default;
 
 void TFrmGoodEdit::buildUi()
 {
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    auto number = [this](const char *name, int decimals) {
-        auto *e = new NumberEdit(this, decimals);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    auto combo = [this](const char *name) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    edtCode = line("edtCode");
-    edtName = line("edtName");
-    cbeType = line("cbeType");
-    connect(PickField::addButton(cbeType, QStringLiteral("选择货品类型")), &QAction::triggered, this, &TFrmGoodEdit::pickType);
-    edtSpec = line("edtSpec");
-    cbbUnit = combo("cbbUnit");
-    edtBarCode = line("edtBarCode");
-    ceEnterprice = number("ceEnterprice", 8);
-    ceSalePrice = number("ceSalePrice", 8);
-    rceDeptUp = number("rceDeptUp", 4);
-    rceDeptDown = number("rceDeptDown", 4);
-    cbbDepot = combo("cbbDepot");
-    edtAddress = line("edtAddress");
-    Mem = new QPlainTextEdit(this);
-    Mem->setObjectName(QStringLiteral("Mem"));
-    Mem->setTabChangesFocus(true);
-    Mem->setFixedHeight(48);
-    cbFlag = new QCheckBox(QStringLiteral("停用"), this);
-    cbFlag->setObjectName(QStringLiteral("cbFlag"));
-
     auto *top = new QGroupBox(this);
-    auto *tg = new QGridLayout(top);
-    auto addPair = [&](QGridLayout *g, int row, int col, const QString &caption, QWidget *field) {
-        auto *l = new QLabel(caption, g->parentWidget());
-        l->setBuddy(field);
-        g->addWidget(l, row, col * 2);
-        g->addWidget(field, row, col * 2 + 1);
-        return l;
-    };
-    addPair(tg, 0, 0, QStringLiteral("货品编码："), edtCode);
-    addPair(tg, 0, 1, QStringLiteral("货品名称："), edtName);
-    // Goods names are long: the name column is wide enough to read one whole.
-    edtName->setMinimumWidth(280);
-    addPair(tg, 1, 0, QStringLiteral("货品类型："), cbeType);
-    addPair(tg, 1, 1, QStringLiteral("商品规格："), edtSpec);
-    addPair(tg, 2, 0, QStringLiteral("计量单位："), cbbUnit);
-    addPair(tg, 2, 1, QStringLiteral("货品条码："), edtBarCode);
-    lblEnterPrice = addPair(tg, 3, 0, QStringLiteral("成 本 价："), ceEnterprice);
-    lblSalePrice = addPair(tg, 3, 1, QStringLiteral("参考售价："), ceSalePrice);
-    addPair(tg, 4, 0, QStringLiteral("库存上限："), rceDeptUp);
-    addPair(tg, 4, 1, QStringLiteral("库存下限："), rceDeptDown);
-    addPair(tg, 5, 0, QStringLiteral("默认仓库："), cbbDepot);
-    addPair(tg, 5, 1, QStringLiteral("产    地："), edtAddress);
-    auto *memLabel = new QLabel(QStringLiteral("备    注："), top);
-    memLabel->setBuddy(Mem);
-    tg->addWidget(memLabel, 6, 0, Qt::AlignTop);
-    tg->addWidget(Mem, 6, 1, 1, 2);
-    tg->addWidget(cbFlag, 6, 3);
-
     auto *custom = new QGroupBox(this);
     custom->setObjectName(QStringLiteral("GroupBox2"));
-    auto *cg = new QGridLayout(custom);
-    QList<QWidget *> customFields;
-    for (int i = 0; i < 5; ++i) {
-        edtZF[i] = line(kZF[i]);
-        customFields << edtZF[i];
-    }
-    for (int i = 0; i < 3; ++i) {
-        rceSZ[i] = number(kSZ[i], 8);
-        customFields << rceSZ[i];
-    }
-    for (int i = 0; i < 3; ++i) {
-        dtpRQ[i] = new CheckedDateEdit(this);
-        dtpRQ[i]->setObjectName(QLatin1String(kRQ[i]));
-        customFields << dtpRQ[i];
-    }
-    for (int i = 0; i < 11; ++i) {
-        m_customLabels[i] = addPair(cg, i / 3, i % 3, QString(), customFields.at(i));
-        m_customLabels[i]->setObjectName(QLatin1String(kCustomLabels[i]));
-    }
+    m_form = new FormBinder(this);
+    m_form->build(top, new QGridLayout(top), goodsFields());
+    m_form->build(custom, new QGridLayout(custom), customFields());
+    edtCode = m_form->field<QLineEdit>("edtCode");
+    edtName = m_form->field<QLineEdit>("edtName");
+    cbeType = m_form->field<QLineEdit>("cbeType");
+    cbbUnit = m_form->field<QComboBox>("cbbUnit");
+    edtBarCode = m_form->field<QLineEdit>("edtBarCode");
+    ceEnterprice = m_form->field<NumberEdit>("ceEnterprice");
+    cbbDepot = m_form->field<QComboBox>("cbbDepot");
+    connect(m_form->pickAction("cbeType"), &QAction::triggered, this, &TFrmGoodEdit::pickType);
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -202,7 +168,6 @@ void TFrmGoodEdit::buildUi()
         fillFromList();
         loadOpeningStock(m_loadedCode);
     });
-    FieldEvents::onEnter(cbbUnit, [this] { ComboList::refill(cbbUnit, GoodsStatements::unitNames()); });
     FieldEvents::onLeave(cbbUnit, [this] { unitLeft(); });
 }
 
@@ -283,25 +248,29 @@ void TFrmGoodEdit::prepareFields()
 {
     const Session &s = Session::instance();
     ApplyNumberFormats(DBGridEh1, 1);
+    const QList<QWidget *> custom = m_form->fields().mid(m_form->fields().size() - 11);
     for (int i = 0; i < 11; ++i) {
-        m_customLabels[i]->setText(s.KeyValueText[i + 1] + QStringLiteral("："));
+        QLabel *label = m_form->label(qPrintable(custom.at(i)->objectName()));
+        label->setText(s.KeyValueText[i + 1] + QStringLiteral("："));
         const bool shown = s.KeyValueFlag[i + 1];
-        m_customLabels[i]->setVisible(shown);
-        m_customLabels[i]->buddy()->setVisible(shown);
+        label->setVisible(shown);
+        custom.at(i)->setVisible(shown);
     }
     // Prices are for operators with the price right only: fields and stock columns alike.
     const bool prices = s.bPrice;
-    for (QWidget *w : std::initializer_list<QWidget *>{lblEnterPrice, ceEnterprice, lblSalePrice, ceSalePrice})
-        w->setVisible(prices);
+    for (const char *price : {"ceEnterprice", "ceSalePrice"}) {
+        m_form->label(price)->setVisible(prices);
+        m_form->widget(QLatin1String(price))->setVisible(prices);
+    }
     for (const char *f : {"F_Price", "F_totalPrice"}) {
         const int c = DBGridEh1->findColumn(QLatin1String(f));
         if (c >= 0)
             DBGridEh1->setGridColumnVisible(c, prices);
     }
     ceEnterprice->setDisplayFormat(s.sPriceFmt);
-    ceSalePrice->setDisplayFormat(s.sPriceFmt);
-    rceDeptUp->setDisplayFormat(s.sAmountFmt);
-    rceDeptDown->setDisplayFormat(s.sAmountFmt);
+    m_form->field<NumberEdit>("ceSalePrice")->setDisplayFormat(s.sPriceFmt);
+    m_form->field<NumberEdit>("rceDeptUp")->setDisplayFormat(s.sAmountFmt);
+    m_form->field<NumberEdit>("rceDeptDown")->setDisplayFormat(s.sAmountFmt);
     const SqlStatement depots = GoodsStatements::depotNames();
     ComboList::refill(cbbDepot, depots.sql, depots.params);
     if (cbbDepot->currentText().trimmed().isEmpty() && cbbDepot->count() > 0)
@@ -312,25 +281,7 @@ void TFrmGoodEdit::clearFields(bool keepCodeAndSalePrice)
 {
     m_id = 0;
     m_version = 0;
-    if (!keepCodeAndSalePrice) {
-        edtCode->clear();
-        ceSalePrice->setValue(0);
-    }
-    for (QLineEdit *e : {edtName, cbeType, edtSpec, edtBarCode, edtAddress})
-        e->clear();
-    for (QLineEdit *e : edtZF)
-        e->clear();
-    cbbUnit->setEditText(QString());
-    cbbDepot->setEditText(QString());
-    ceEnterprice->setValue(0);
-    rceDeptUp->setValue(0);
-    rceDeptDown->setValue(0);
-    for (NumberEdit *e : rceSZ)
-        e->setValue(0);
-    for (CheckedDateEdit *d : dtpRQ)
-        d->setOptionalDate(QDate());
-    Mem->clear();
-    cbFlag->setChecked(false);
+    m_form->clear(keepCodeAndSalePrice ? QStringList{QStringLiteral("edtCode"), QStringLiteral("ceSalePrice")} : QStringList());
 }
 
 void TFrmGoodEdit::fillFromList()
@@ -341,27 +292,8 @@ void TFrmGoodEdit::fillFromList()
     auto text = [&](const char *field) { return value(field).toString(); };
     m_id = value("F_ID").toLongLong();
     m_version = RowVersion::of(value("F_RowVer"));
-    edtCode->setText(text("F_Code"));
+    m_form->show([&value](const QString &column) { return value(qPrintable(column)); });
     m_loadedCode = text("F_Code").trimmed();
-    edtName->setText(text("F_Name"));
-    cbeType->setText(text("F_Type"));
-    edtSpec->setText(text("F_Spec"));
-    cbbUnit->setEditText(text("F_Unit"));
-    edtBarCode->setText(text("F_BarCode"));
-    ceEnterprice->setValue(FieldValue::number(value("F_EnterPrice")));
-    ceSalePrice->setValue(FieldValue::number(value("F_SalePrice")));
-    rceDeptUp->setValue(FieldValue::number(value("F_DeptUp")));
-    rceDeptDown->setValue(FieldValue::number(value("F_DeptDown")));
-    cbbDepot->setEditText(text("F_Depot"));
-    edtAddress->setText(text("F_Address"));
-    Mem->setPlainText(text("F_Mem"));
-    cbFlag->setChecked(FieldValue::flag(value("F_Flag")));
-    for (int i = 0; i < 5; ++i)
-        edtZF[i]->setText(m_list->currentValue(QStringLiteral("F_ZF%1").arg(i + 1)).toString());
-    for (int i = 0; i < 3; ++i)
-        rceSZ[i]->setValue(FieldValue::number(m_list->currentValue(QStringLiteral("F_SZ%1").arg(i + 1))));
-    for (int i = 0; i < 3; ++i)
-        dtpRQ[i]->setOptionalDate(FieldValue::customDate(m_list->currentValue(QStringLiteral("F_RQ%1").arg(i + 1))));
     DBNavigator1->updateButtons();
 }
 
@@ -404,28 +336,9 @@ void TFrmGoodEdit::stockChanged(const QModelIndex &topLeft, const QModelIndex &b
 
 QVariantMap TFrmGoodEdit::fieldValues(const QString &code, double begAmount) const
 {
-    QVariantMap v;
+    QVariantMap v = m_form->valueMap();
     v[QStringLiteral("Code")] = code;
-    v[QStringLiteral("Name")] = edtName->text().trimmed();
-    v[QStringLiteral("Type")] = cbeType->text().trimmed();
-    v[QStringLiteral("Spec")] = edtSpec->text().trimmed();
-    v[QStringLiteral("Unit")] = cbbUnit->currentText().trimmed();
-    v[QStringLiteral("BarCode")] = edtBarCode->text().trimmed();
-    v[QStringLiteral("EnterPrice")] = ceEnterprice->value();
-    v[QStringLiteral("salePrice")] = ceSalePrice->value();
-    v[QStringLiteral("Depot")] = cbbDepot->currentText().trimmed();
     v[QStringLiteral("begAmount")] = begAmount;
-    v[QStringLiteral("deptUp")] = rceDeptUp->value();
-    v[QStringLiteral("deptDown")] = rceDeptDown->value();
-    v[QStringLiteral("Mem")] = Mem->toPlainText();
-    v[QStringLiteral("Flag")] = cbFlag->isChecked() ? 1 : 0;
-    v[QStringLiteral("Address")] = edtAddress->text().trimmed();
-    for (int i = 0; i < 5; ++i)
-        v[QStringLiteral("ZF%1").arg(i + 1)] = edtZF[i]->text();
-    for (int i = 0; i < 3; ++i)
-        v[QStringLiteral("SZ%1").arg(i + 1)] = rceSZ[i]->value();
-    for (int i = 0; i < 3; ++i)
-        v[QStringLiteral("RQ%1").arg(i + 1)] = dtpRQ[i]->storedText();
     return v;
 }
 
@@ -439,12 +352,9 @@ void TFrmGoodEdit::Button1Click()
     // A cell or number still being typed counts.
     EditCommit::commitFocused(this);
 
-    QString code = edtCode->text().trimmed();
-    if (code.isEmpty()) {
-        ShowMess(QStringLiteral("当前货品编号不能为空！"), MessNotice, this);
-        edtCode->setFocus();
+    if (!m_form->check(this))
         return;
-    }
+    QString code = edtCode->text().trimmed();
     const qint64 ownId = m_adding ? 0 : m_id;
     const bool autoCode = Session::instance().bAutoGoodCode;
     SqlStatement dup = GoodsStatements::duplicateStatement(code, ownId);

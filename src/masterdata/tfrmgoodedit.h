@@ -4,20 +4,17 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include <array>
 #include <functional>
 
-class CheckedDateEdit;
 class DataGrid;
 class GridLineModel;
+class FormBinder;
 class KeyPreview;
 class ListWindowBase;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class RecordNavigator;
 
@@ -87,26 +84,14 @@ private:
     GridLineModel *m_stock;
     bool m_recalculating = false;
 
+    FormBinder *m_form;
     QLineEdit *edtCode;
     QLineEdit *edtName;
     QLineEdit *cbeType;
-    QLineEdit *edtSpec;
     QComboBox *cbbUnit;
     QLineEdit *edtBarCode;
     NumberEdit *ceEnterprice;
-    NumberEdit *ceSalePrice;
-    NumberEdit *rceDeptUp;
-    NumberEdit *rceDeptDown;
     QComboBox *cbbDepot;
-    QLineEdit *edtAddress;
-    QPlainTextEdit *Mem;
-    QCheckBox *cbFlag;
-    QLabel *lblEnterPrice;
-    QLabel *lblSalePrice;
-    std::array<QLabel *, 11> m_customLabels{};
-    std::array<QLineEdit *, 5> edtZF{};
-    std::array<NumberEdit *, 3> rceSZ{};
-    std::array<CheckedDateEdit *, 3> dtpRQ{};
     DataGrid *DBGridEh1;
     QCheckBox *CheckBox1;
     RecordNavigator *DBNavigator1;

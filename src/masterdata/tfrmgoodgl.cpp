@@ -12,6 +12,7 @@
 #include "data/tdmdata.h"
 #include "platform/dispformpos.h"
 #include "platform/showmess.h"
+#include "widgets/columntable.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridexport.h"
 #include "widgets/gridresultmodel.h"
@@ -97,26 +98,17 @@ ListWindowBase::Statement TFrmGoodGl::buildStatement() const
 
 QList<GridColumn> TFrmGoodGl::designedColumns() const
 {
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } cols[] = {{"F_Code", "编号", 90},         {"F_Name", "名称", 160},        {"F_Type", "类型", 140},
-                {"F_Spec", "规格", 90},         {"F_Unit", "单位", 50},         {"F_BarCode", "条码", 110},
-                {"F_EnterPrice", "成本单价", 80}, {"F_SalePrice", "销售单价", 80}, {"F_BegAmount", "期初总量", 80},
-                {"F_DeptUp", "库存上限", 70},    {"F_DeptDown", "库存下限", 70},  {"F_Depot", "默认仓库", 90},
-                {"F_Mem", "备注", 140},         {"F_Flag", "停用否", 50},       {"F_Address", "产地", 90},
-                {"F_ZF1", "字符项一", 90},       {"F_ZF2", "字符项二", 90},       {"F_ZF3", "字符项三", 90},
-                {"F_ZF4", "字符项四", 90},       {"F_ZF5", "字符项五", 90},       {"F_SZ1", "数值项一", 80},
-                {"F_SZ2", "数值项二", 80},       {"F_SZ3", "数值项三", 80},       {"F_RQ1", "日期项一", 85},
-                {"F_RQ2", "日期项二", 85},       {"F_RQ3", "日期项三", 85}};
-    QList<GridColumn> out;
-    for (const auto &c : cols) {
-        GridColumn g(QLatin1String(c.field), QString::fromUtf8(c.caption), c.width);
-        if (g.fieldName == QLatin1String("F_BegAmount"))
-            g.setFooterSum();
-        out << g;
-    }
+    QList<GridColumn> out = ColumnTable::columns(
+        {{"F_Code", "编号", 90},         {"F_Name", "名称", 160},        {"F_Type", "类型", 140},
+         {"F_Spec", "规格", 90},         {"F_Unit", "单位", 50},         {"F_BarCode", "条码", 110},
+         {"F_EnterPrice", "成本单价", 80}, {"F_SalePrice", "销售单价", 80}, {"F_BegAmount", "期初总量", 80},
+         {"F_DeptUp", "库存上限", 70},    {"F_DeptDown", "库存下限", 70},  {"F_Depot", "默认仓库", 90},
+         {"F_Mem", "备注", 140},         {"F_Flag", "停用否", 50},       {"F_Address", "产地", 90},
+         {"F_ZF1", "字符项一", 90},       {"F_ZF2", "字符项二", 90},       {"F_ZF3", "字符项三", 90},
+         {"F_ZF4", "字符项四", 90},       {"F_ZF5", "字符项五", 90},       {"F_SZ1", "数值项一", 80},
+         {"F_SZ2", "数值项二", 80},       {"F_SZ3", "数值项三", 80},       {"F_RQ1", "日期项一", 85},
+         {"F_RQ2", "日期项二", 85},       {"F_RQ3", "日期项三", 85}});
+    ColumnTable::find(out, "F_BegAmount")->setFooterSum();
     return out;
 }
 

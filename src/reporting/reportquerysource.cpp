@@ -1,27 +1,10 @@
 #include "reportquerysource.h"
 
+#include "data/valuetype.h"
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-bool isNumericType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
 
 ReportQuerySource::ReportQuerySource(QSqlQuery &query)
 {
@@ -30,7 +13,7 @@ ReportQuerySource::ReportQuerySource(QSqlQuery &query)
     QList<bool> numeric;
     for (int i = 0; i < rec.count(); ++i) {
         fields << rec.fieldName(i);
-        numeric << isNumericType(rec.field(i).metaType().id());
+        numeric << ValueType::isNumber(rec.field(i).metaType().id());
     }
     setFields(fields);
     if (!query.isActive() || !query.isSelect())

@@ -1,6 +1,7 @@
 #include "reportvalue.h"
 
 #include "data/displayformat.h"
+#include "data/valuetype.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,21 +18,7 @@ bool isNull(const QVariant &v)
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
+    return ValueType::isNumber(v);
 }
 
 bool isText(const QVariant &v)

@@ -3,6 +3,7 @@
 #include "data/tdmdata.h"
 #include "data/sqldialect.h"
 #include "data/sqlparams.h"
+#include "data/valuetype.h"
 #include "platform/busyjob.h"
 #include "platform/showmess.h"
 #include "textranker.h"
@@ -55,23 +56,6 @@ QString orderedStatement(const QString &select, const QStringList &fields, int c
                           "ORDER BY pm_rows.%3 %4, pm_rows.pm_seq")
         .arg(shown.join(QStringLiteral(", ")), innerStatement(select), quotedName(fields.at(column)),
              order == Qt::AscendingOrder ? QStringLiteral("ASC NULLS FIRST") : QStringLiteral("DESC NULLS LAST"));
-}
-
-bool isNumericType(const QMetaType &type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -309,7 +293,7 @@ void GridResultModel::readDatabaseSums() const
     QVector<int> columns;
     for (int c = 0; c < m_columns.size(); ++c) {
         const GridColumnValues &v = m_columns.at(c);
-        const bool numeric = v.isNumeric() || (v.kind() == GridColumnValues::Kind::Unknown && isNumericType(rec.field(c).metaType()));
+        const bool numeric = v.isNumeric() || (v.kind() == GridColumnValues::Kind::Unknown && ValueType::isNumber(rec.field(c).metaType().id()));
         if (numeric) {
             fields << fieldName(c);
             columns << c;

@@ -2,6 +2,7 @@
 
 #include "data/displayformat.h"
 #include "data/sqlparams.h"
+#include "data/valuetype.h"
 #include "exporttable.h"
 
 #include <QDateTime>
@@ -52,19 +53,7 @@ SpreadsheetCell SpreadsheetCell::from(const ExportTable &table, int row, int col
         return c;
     if (clearMissingDate && table.text(row, column).trimmed() == QLatin1String("1900-08-14"))
         return c;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-        if (DisplayFormat::isDateFormat(format))
-            break;
+    if (ValueType::isNumber(v) && !DisplayFormat::isDateFormat(format)) {
         int round = -1;
         c.kind = Kind::Number;
         c.format = DisplayFormat::excelNumberFormat(format, &round);
@@ -73,6 +62,7 @@ SpreadsheetCell SpreadsheetCell::from(const ExportTable &table, int row, int col
             c.number = Sql::roundTo(c.number, round);
         return c;
     }
+    switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = Sql::toDateTime(v);

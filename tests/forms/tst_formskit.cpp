@@ -1,3 +1,4 @@
+#include "forms/connectionfields.h"
 #include "forms/fieldlock.h"
 #include "forms/floatingpickbutton.h"
 #include "forms/gridwindowshell.h"
@@ -321,6 +322,47 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), memo);
         QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+    }
+
+    void connectionFieldsGiveBackTheSettings_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("server keeps the password") << "postgres" << true << "geheim";
+        QTest::newRow("a file has none") << "sqlite" << false << "";
+    }
+
+    void connectionFieldsGiveBackTheSettings()
+    {
+        QFETCH(QString, driver);
+        QFETCH(bool, server);
+        QFETCH(QString, password);
+        QWidget owner;
+        const ConnectionFields fields = ConnectionFields::create(&owner);
+        ConnectionSettings s;
+        s.driver = driver;
+        s.server = QStringLiteral("db.example");
+        s.port = 5433;
+        s.user = QStringLiteral("caigou");
+        s.password = QStringLiteral("geheim");
+        s.database = QStringLiteral("purchase");
+        fields.show(s);
+        // Typed text is taken trimmed.
+        fields.database->setText(QStringLiteral("  purchase  "));
+        QCOMPARE(fields.serverChosen(), server);
+        const ConnectionSettings back = fields.settings();
+        QCOMPARE(back.driver, driver);
+        QCOMPARE(back.server, s.server);
+        QCOMPARE(back.port, 5433);
+        QCOMPARE(back.user, s.user);
+        QCOMPARE(back.password, password);
+        QCOMPARE(back.database, QStringLiteral("purchase"));
+        for (const char *name : {"cbbDriver", "edtServer", "edtPort", "edtUser", "edtPassword", "edtDatabase"})
+            QVERIFY2(owner.findChild<QWidget *>(QLatin1String(name)), name);
+        QCOMPARE(fields.password->echoMode(), QLineEdit::Password);
+        QCOMPARE(fields.serverOnly().size(), 4);
+        QVERIFY(!fields.serverOnly().contains(fields.database));
     }
 };
 

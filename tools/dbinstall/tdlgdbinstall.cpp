@@ -46,26 +46,8 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setWordWrap(true);
 
-    m_cbbDriver = new QComboBox(this);
-    m_cbbDriver->setObjectName(QStringLiteral("cbbDriver"));
-    m_cbbDriver->addItem(QStringLiteral("SQLite 数据库文件"), QStringLiteral("sqlite"));
-    m_cbbDriver->addItem(QStringLiteral("PostgreSQL 数据库服务器"), QStringLiteral("postgres"));
-    m_cbbDriver->setCurrentIndex(SqlDialect::isFileDatabase(s.backend()) ? 0 : 1);
-
-    m_edtServer = new QLineEdit(s.server, this);
-    m_edtServer->setObjectName(QStringLiteral("edtServer"));
-    m_edtPort = new QSpinBox(this);
-    m_edtPort->setObjectName(QStringLiteral("edtPort"));
-    m_edtPort->setRange(0, 65535);
-    m_edtPort->setSpecialValueText(QStringLiteral("默认"));
-    m_edtPort->setValue(s.port);
-    m_edtUser = new QLineEdit(s.user, this);
-    m_edtUser->setObjectName(QStringLiteral("edtUser"));
-    m_edtPassword = new QLineEdit(s.password, this);
-    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    m_edtPassword->setEchoMode(QLineEdit::Password);
-    m_edtDatabase = new QLineEdit(s.database, this);
-    m_edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
+    m_conn = ConnectionFields::create(this);
+    m_conn.show(s);
     m_edtCompany = new QLineEdit(initial.install.companyName, this);
     m_edtCompany->setObjectName(QStringLiteral("edtCompany"));
     m_chkDemo = new QCheckBox(QStringLiteral("安装演示公司（供应商、货品和几个月的单据）"), this);
@@ -77,12 +59,12 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
 
     auto *form = new QFormLayout;
     m_form = form;
-    form->addRow(QStringLiteral("数据库类型："), m_cbbDriver);
-    form->addRow(QStringLiteral("服务器："), m_edtServer);
-    form->addRow(QStringLiteral("端口："), m_edtPort);
-    form->addRow(QStringLiteral("用户名："), m_edtUser);
-    form->addRow(QStringLiteral("密码："), m_edtPassword);
-    form->addRow(QStringLiteral("数据库："), m_edtDatabase);
+    form->addRow(QStringLiteral("数据库类型："), m_conn.driver);
+    form->addRow(QStringLiteral("服务器："), m_conn.server);
+    form->addRow(QStringLiteral("端口："), m_conn.port);
+    form->addRow(QStringLiteral("用户名："), m_conn.user);
+    form->addRow(QStringLiteral("密码："), m_conn.password);
+    form->addRow(QStringLiteral("数据库："), m_conn.database);
     form->addRow(QStringLiteral("公司名称："), m_edtCompany);
     form->addRow(QString(), m_chkDemo);
     form->addRow(QString(), m_chkOverwrite);
@@ -119,7 +101,7 @@ TDlgDbInstall::TDlgDbInstall(const InstallRun::Request &initial, QWidget *parent
     layout->addLayout(buttons);
     setMinimumWidth(460);
 
-    connect(m_cbbDriver, &QComboBox::currentIndexChanged, this, &TDlgDbInstall::driverChanged);
+    connect(m_conn.driver, &QComboBox::currentIndexChanged, this, &TDlgDbInstall::driverChanged);
     connect(m_chkDemo, &QCheckBox::toggled, this, &TDlgDbInstall::demoToggled);
     connect(m_btnInstall, &QPushButton::clicked, this, &TDlgDbInstall::btnInstallClick);
     connect(m_btnClose, &QPushButton::clicked, this, &TDlgDbInstall::close);
@@ -165,7 +147,7 @@ void TDlgDbInstall::setFirstStart()
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, choices);
 
     // The choices decide what the form asked for; an existing database is kept and used.
-    m_form->setRowVisible(m_cbbDriver, false);
+    m_form->setRowVisible(m_conn.driver, false);
     m_form->setRowVisible(m_chkDemo, false);
     m_form->setRowVisible(m_chkOverwrite, false);
     m_chkOverwrite->setChecked(false);
@@ -184,20 +166,19 @@ void TDlgDbInstall::firstStartChoiceChanged()
     if (!m_firstStart)
         return;
     const bool server = m_rbServer->isChecked();
-    m_cbbDriver->setCurrentIndex(server ? 1 : 0);
+    m_conn.driver->setCurrentIndex(server ? 1 : 0);
     m_chkDemo->setChecked(m_rbDemo->isChecked());
-    for (QWidget *w : {static_cast<QWidget *>(m_edtServer), static_cast<QWidget *>(m_edtPort),
-                       static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPassword),
-                       static_cast<QWidget *>(m_edtDatabase)})
+    for (QWidget *w : {static_cast<QWidget *>(m_conn.server), static_cast<QWidget *>(m_conn.port),
+                       static_cast<QWidget *>(m_conn.user), static_cast<QWidget *>(m_conn.password),
+                       static_cast<QWidget *>(m_conn.database)})
         m_form->setRowVisible(w, server);
     adjustSize();
 }
 
 void TDlgDbInstall::driverChanged()
 {
-    const bool server = m_cbbDriver->currentData().toString() != QLatin1String("sqlite");
-    for (QWidget *w : {static_cast<QWidget *>(m_edtServer), static_cast<QWidget *>(m_edtPort),
-                       static_cast<QWidget *>(m_edtUser), static_cast<QWidget *>(m_edtPassword)})
+    const bool server = m_conn.serverChosen();
+    for (QWidget *w : m_conn.serverOnly())
         w->setEnabled(server && !m_busy);
 }
 
@@ -215,13 +196,8 @@ InstallRun::Request TDlgDbInstall::request() const
 {
     InstallRun::Request r = m_initial;
     ConnectionSettings &s = r.install.settings;
-    s.driver = m_cbbDriver->currentData().toString();
-    s.server = m_edtServer->text().trimmed();
-    s.port = m_edtPort->value();
-    s.user = m_edtUser->text().trimmed();
     // A database file needs no password; none is written for it.
-    s.password = SqlDialect::isFileDatabase(s.backend()) ? QString() : m_edtPassword->text();
-    s.database = m_edtDatabase->text().trimmed();
+    s = m_conn.settings();
     if (SqlDialect::isFileDatabase(s.backend()) && !s.database.isEmpty())
         s.database = InstallRun::sqliteFile(s.database, r.install.baseDir);
     r.install.companyName = m_edtCompany->text().trimmed();
@@ -233,7 +209,7 @@ InstallRun::Request TDlgDbInstall::request() const
 void TDlgDbInstall::setBusy(bool busy)
 {
     m_busy = busy;
-    for (QWidget *w : {static_cast<QWidget *>(m_cbbDriver), static_cast<QWidget *>(m_edtDatabase),
+    for (QWidget *w : {static_cast<QWidget *>(m_conn.driver), static_cast<QWidget *>(m_conn.database),
                        static_cast<QWidget *>(m_edtCompany), static_cast<QWidget *>(m_chkDemo),
                        static_cast<QWidget *>(m_chkOverwrite), static_cast<QWidget *>(m_btnInstall),
                        static_cast<QWidget *>(m_btnClose)})
@@ -255,7 +231,7 @@ void TDlgDbInstall::btnInstallClick()
     const InstallRun::Request r = request();
     if (r.install.settings.database.isEmpty()) {
         showResult(false, QStringLiteral("请填写数据库名称。"));
-        m_edtDatabase->setFocus();
+        m_conn.database->setFocus();
         return;
     }
     if (r.install.companyName.isEmpty()) {

@@ -2,16 +2,16 @@
 
 #include "installrun.h"
 
+#include "forms/connectionfields.h"
+
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QFormLayout;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 // The installation dialog of dbinstall: which database to create (a SQLite file beside the
 // program or a database on a PostgreSQL server), the company name, whether to fill the demo
@@ -53,12 +53,7 @@ private:
     void showResult(bool ok, const QString &text);
 
     InstallRun::Request m_initial;
-    QComboBox *m_cbbDriver = nullptr;
-    QLineEdit *m_edtServer = nullptr;
-    QSpinBox *m_edtPort = nullptr;
-    QLineEdit *m_edtUser = nullptr;
-    QLineEdit *m_edtPassword = nullptr;
-    QLineEdit *m_edtDatabase = nullptr;
+    ConnectionFields m_conn;
     QLineEdit *m_edtCompany = nullptr;
     QCheckBox *m_chkDemo = nullptr;
     QCheckBox *m_chkOverwrite = nullptr;
