@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class TdmData;
 
@@ -21,6 +22,7 @@ struct OperatorRecord {
     std::array<bool, 9> flags{true, true, true, true, true, true, true, true, true};
     int ckFlag = 0;                        // 0 all depots, 1 only the depots below
     QString depots;                        // stored form 'A','B'
+    std::optional<double> auditLimit;      // F_AuditLimit "审核限额" (none: no limit)
 };
 
 // One role with the permission codes it grants.
