@@ -303,6 +303,10 @@ private slots:
             TFrmLimitGl e(TFrmLimitGl::OperatorMode);
             QVERIFY(e.setUp("zs", true));
             QCOMPARE(child<QLineEdit>(&e, "edtAuditLimit")->text(), QString("800.00"));
+            if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty()) {
+                e.show();
+                e.grab().save(QDir(keep).filePath("operator-audit-limit.png"));
+            }
         }
         // Set and cleared again: two entries of the operator's log name the field.
         QSqlQuery q = dm.newQuery();
