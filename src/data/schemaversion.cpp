@@ -82,8 +82,12 @@ bool addOrderClosing(QSqlDatabase &db, QString *error)
            && addSeededColumns(db, QStringLiteral("caigoudddetailtj"), figures, error);
 }
 
-// 9: the operators' audit limits.
-bool addAuditLimits(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 9, error); }
+// 9: the operators' audit limits; desks granted before may read the new column too (the
+// guards grant every operator column but the password again).
+bool addAuditLimits(QSqlDatabase &db, QString *error)
+{
+    return addSchemaOf(db, 9, error) && addOperatorGuards(db, error);
+}
 
 } // namespace
 
