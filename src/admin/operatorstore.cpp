@@ -1,5 +1,6 @@
 #include "operatorstore.h"
 
+#include "data/auditlimit.h"
 #include "data/changelog.h"
 #include "data/dberror.h"
 #include "data/operatorcredentials.h"
@@ -117,6 +118,11 @@ bool loadOperator(TdmData &dm, const QString &code, OperatorRecord *out, qint64 
     r.ckFlag = q.value(15).toInt() == 1 ? 1 : 0;
     r.depots = r.ckFlag == 1 ? q.value(16).toString() : QString();
     r.version = RowVersion::of(q.value(17));
+    try {
+        r.auditLimit = AuditLimit::of(dm, r.code);
+    } catch (const DbError &) {
+        return false;
+    }
     *out = r;
     return true;
 }
@@ -172,6 +178,7 @@ void saveOperator(TdmData &dm, const OperatorRecord &rec, qint64 id)
     // The password goes its own way: a server stores it only for an administrator's connection.
     if (!password.isEmpty())
         OperatorCredentials::set(dm, rec.code.trimmed(), password);
+    AuditLimit::set(dm, rec.code.trimmed(), rec.auditLimit);
     log.write(id, rec.code.trimmed(), [&](ChangeLogEntry &e) {
         if (id != 0 && !password.isEmpty())
             e.setMemo(ChangeLogEntry::passwordChangedText());

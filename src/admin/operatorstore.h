@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class TdmData;
 
@@ -22,6 +23,7 @@ struct OperatorRecord {
     int ckFlag = 0;                        // 0 all depots, 1 only the depots below
     QString depots;                        // stored form 'A','B'
     qint64 version = 0;                    // the row version it was read at
+    std::optional<double> auditLimit;      // F_AuditLimit "审核限额" (none: no limit)
 };
 
 // One role with the permission codes it grants.

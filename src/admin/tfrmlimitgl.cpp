@@ -27,6 +27,8 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
+
+#include <cmath>
 #include <QVBoxLayout>
 
 namespace {
@@ -143,6 +145,7 @@ void TFrmLimitGl::buildOperatorPage()
     fields->addRow(QStringLiteral("用户名称："), edtName);
     fields->addRow(QStringLiteral("初始密码："), edtPassWord);
     fields->addRow(QStringLiteral("所属角色："), cbbPart);
+    fields->addRow(QStringLiteral("审核限额："), addAuditLimitField(page));
     fields->addRow(QStringLiteral("详细描述："), Mem1);
 
     auto *flagsBox = new QGroupBox(QStringLiteral("操作权限"), page);
@@ -288,6 +291,7 @@ bool TFrmLimitGl::setUp(const QString &code, bool isEdit)
             (r.ckFlag == 1 ? m_ownDepots : m_allDepots)->setChecked(true);
             cbeDepot->setText(r.depots);
             showDepots(r.ckFlag == 1);
+            edtAuditLimit->setText(r.auditLimit ? QString::number(*r.auditLimit, 'f', 2) : QString());
             partCode = r.partCode;
         }
         fillRoles(partCode);
@@ -353,7 +357,7 @@ void TFrmLimitGl::fillRoles(const QString &currentCode)
 
 void TFrmLimitGl::clearOperator()
 {
-    for (QLineEdit *e : {edtCode, edtName, edtPassWord, cbeDepot})
+    for (QLineEdit *e : {edtCode, edtName, edtPassWord, cbeDepot, edtAuditLimit})
         e->clear();
     Mem1->clear();
     for (QCheckBox *cb : m_flags)
@@ -394,6 +398,28 @@ void TFrmLimitGl::cbeDepotButtonClick()
     cbeDepot->setText(TDLGselectDepotSTR::Execute(this, cbeDepot->text(), QStringLiteral("仓库选择 ")));
 }
 
+QWidget *TFrmLimitGl::addAuditLimitField(QWidget *page)
+{
+    auto *box = new QWidget(page);
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    edtAuditLimit = lineEdit(box, "edtAuditLimit");
+    edtAuditLimit->setPlaceholderText(QStringLiteral("不限额"));
+    edtAuditLimit->setAlignment(Qt::AlignRight);
+    lay->addWidget(edtAuditLimit);
+    auto *hint = new QLabel(QStringLiteral("元（金额超出的单据不能由此操作员审核）"), box);
+    lay->addWidget(hint, 1);
+    return box;
+}
+
+bool TFrmLimitGl::auditLimitValid() const
+{
+    const QString text = edtAuditLimit->text().trimmed();
+    bool ok = true;
+    const double v = text.isEmpty() ? 0.0 : text.toDouble(&ok);
+    return ok && v >= 0 && std::isfinite(v);
+}
+
 OperatorRecord TFrmLimitGl::operatorFromFields() const
 {
     OperatorRecord r;
@@ -408,6 +434,8 @@ OperatorRecord TFrmLimitGl::operatorFromFields() const
     r.ckFlag = m_ownDepots->isChecked() ? 1 : 0;
     r.depots = r.ckFlag == 1 ? cbeDepot->text().trimmed() : QString();
     r.version = m_openedVersion;
+    if (const QString limit = edtAuditLimit->text().trimmed(); !limit.isEmpty())
+        r.auditLimit = limit.toDouble();
     return r;
 }
 
@@ -469,6 +497,11 @@ bool TFrmLimitGl::saveOperator()
     if (r.ckFlag == 1 && r.depots.isEmpty()) {
         ShowMess(QStringLiteral("所属仓库名称不能为空！"), MessNotice, this);
         cbeDepot->setFocus();
+        return false;
+    }
+    if (!auditLimitValid()) {
+        ShowMess(QStringLiteral("审核限额应为不小于零的金额，不限额请留空！"), MessNotice, this);
+        edtAuditLimit->setFocus();
         return false;
     }
     try {

@@ -68,6 +68,9 @@ private:
     // Another desk changed or deleted the record meanwhile.
     void conflictMeanwhile(const RowConflict &conflict);
     OperatorRecord operatorFromFields() const;
+    // "审核限额": the amount box with its hint, and whether it holds none or an amount >= 0.
+    QWidget *addAuditLimitField(QWidget *page);
+    bool auditLimitValid() const;
     RoleRecord roleFromFields() const;
     static QString edit(Mode mode, QWidget *parent, const QString &code, bool isEdit, const std::function<void()> &saved);
 
@@ -91,6 +94,7 @@ private:
     QRadioButton *m_ownDepots = nullptr;
     QWidget *m_depotBox = nullptr;
     QLineEdit *cbeDepot = nullptr;
+    QLineEdit *edtAuditLimit = nullptr;
     // role pages
     QLineEdit *edtPartCode = nullptr;
     QLineEdit *edtPartName = nullptr;

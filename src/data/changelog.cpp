@@ -77,7 +77,8 @@ ChangeLogEntry::ChangeLogEntry(const QString &table, const QString &title, const
 QStringList ChangeLogEntry::actionTexts()
 {
     return {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("审核"),
-            QStringLiteral("反审"), QStringLiteral("导入"), QStringLiteral("恢复"), QStringLiteral("清除")};
+            QStringLiteral("反审"), QStringLiteral("导入"), QStringLiteral("恢复"), QStringLiteral("清除"),
+            QStringLiteral("结案"), QStringLiteral("取消结案")};
 }
 
 QString ChangeLogEntry::actionText(Action action)

@@ -30,7 +30,7 @@ class TdmData;
 class ChangeLogEntry
 {
 public:
-    enum class Action { New, Edit, Delete, Audit, Unaudit, Import, Restore, Clear };
+    enum class Action { New, Edit, Delete, Audit, Unaudit, Import, Restore, Clear, Close, Reopen };
 
     struct Change {
         QString line;   // the line a change belongs to (empty: the header or record)

@@ -1,7 +1,10 @@
 #include "gridlayoutseed.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 // One block per layout; the order of a block is the designed column order.
 const QList<GridSeedColumn> &gridLayoutSeeds()
@@ -139,6 +142,7 @@ const QList<GridSeedColumn> &gridLayoutSeeds()
         {"incaigouddgl", "F_Price", "单价", 80, true, false, 2, "", "", 0},
         {"incaigouddgl", "F_Rate", "折扣", 60, true, false, 2, "", "", 0},
         {"incaigouddgl", "F_TotalPrice", "金额", 88, true, false, 2, "", "", 2},
+        {"incaigouddgl", "F_CloseAmount", "结案数量", 70, true, true, 2, "", "", 2},
         {"incaigouddgl", "F_Mem", "备注", 102, true, false, 0, "", "", 0},
         {"incaigouddgl", "F_ZF1", "自定义1", 80, false, false, 0, "", "", 0},
         {"incaigouddgl", "F_ZF2", "自定义2", 80, false, false, 0, "", "", 0},
@@ -252,6 +256,8 @@ const QList<GridSeedColumn> &gridLayoutSeeds()
         {"caigouddtotaltj", "F_yiWG2", "已发|金额", 85, true, true, 2, "", "", 2},
         {"caigouddtotaltj", "F_yiTH", "已退|数量", 70, true, true, 2, "", "", 2},
         {"caigouddtotaltj", "F_yiTH2", "已退|金额", 85, true, true, 2, "", "", 2},
+        {"caigouddtotaltj", "F_closeWG", "结案|数量", 70, true, true, 2, "", "", 2},
+        {"caigouddtotaltj", "F_closeWG2", "结案|金额", 85, true, true, 2, "", "", 2},
         {"caigouddtotaltj", "F_weiWG", "待发|数量", 70, true, true, 2, "", "", 2},
         {"caigouddtotaltj", "F_weiWG2", "待发|金额", 85, true, true, 2, "", "", 2},
         // Order execution detail
@@ -275,6 +281,8 @@ const QList<GridSeedColumn> &gridLayoutSeeds()
         {"caigoudddetailtj", "F_yiWG2", "已发|金额", 85, true, true, 2, "", "", 2},
         {"caigoudddetailtj", "F_yiTH", "已退|数量", 70, true, true, 2, "", "", 2},
         {"caigoudddetailtj", "F_yiTH2", "已退|金额", 85, true, true, 2, "", "", 2},
+        {"caigoudddetailtj", "F_closeWG", "结案|数量", 70, true, true, 2, "", "", 2},
+        {"caigoudddetailtj", "F_closeWG2", "结案|金额", 85, true, true, 2, "", "", 2},
         {"caigoudddetailtj", "F_weiWG", "待发|数量", 70, true, true, 2, "", "", 2},
         {"caigoudddetailtj", "F_weiWG2", "待发|金额", 85, true, true, 2, "", "", 2},
         // Order detail statistics
@@ -545,6 +553,73 @@ bool fillMissingGridLayouts(QSqlDatabase db, int *written, QString *error)
         if (written)
             *written = 0;
         return false;
+    }
+    return true;
+}
+
+bool addSeededColumns(QSqlDatabase db, const QString &layout, const QStringList &fields, QString *error)
+{
+    auto failed = [error](const QSqlQuery &q) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    };
+    const QString name = layout.toLower();
+    for (const QString &field : fields) {
+        // Where the layout's columns stand now.
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("SELECT lower(F_fieldname), F_order FROM cfg_Grid WHERE lower(F_name) = :n")))
+            return failed(q);
+        q.bindValue(QStringLiteral(":n"), name);
+        if (!q.exec())
+            return failed(q);
+        QHash<QString, int> stored;
+        int last = -1;
+        while (q.next()) {
+            stored.insert(q.value(0).toString(), q.value(1).toInt());
+            last = std::max(last, q.value(1).toInt());
+        }
+        if (stored.isEmpty() || stored.contains(field.toLower()))
+            continue;
+        const GridSeedColumn *seed = nullptr;
+        int position = last + 1;
+        const GridSeedColumn *previous = nullptr;
+        for (const GridSeedColumn &g : gridLayoutSeeds()) {
+            if (name != text(g.layout).toLower())
+                continue;
+            if (field.compare(text(g.field), Qt::CaseInsensitive) == 0) {
+                seed = &g;
+                break;
+            }
+            previous = &g;
+        }
+        if (!seed)
+            continue;
+        if (previous && stored.contains(text(previous->field).toLower()))
+            position = stored.value(text(previous->field).toLower()) + 1;
+        if (!q.prepare(QStringLiteral("UPDATE cfg_Grid SET F_order = F_order + 1 WHERE lower(F_name) = :n AND F_order >= :o")))
+            return failed(q);
+        q.bindValue(QStringLiteral(":n"), name);
+        q.bindValue(QStringLiteral(":o"), position);
+        if (!q.exec())
+            return failed(q);
+        if (!q.prepare(QStringLiteral("INSERT INTO cfg_Grid (F_name, F_fieldname, F_caption, F_width, F_visible, F_readonly, "
+                                      "F_order, F_alignment, F_displayFormat, F_footerValue, F_footerType) "
+                                      "VALUES (:n, :f, :c, :w, :v, :r, :o, :a, :d, :fv, :ft)")))
+            return failed(q);
+        q.bindValue(QStringLiteral(":n"), text(seed->layout));
+        q.bindValue(QStringLiteral(":f"), text(seed->field));
+        q.bindValue(QStringLiteral(":c"), text(seed->caption));
+        q.bindValue(QStringLiteral(":w"), seed->width);
+        q.bindValue(QStringLiteral(":v"), seed->visible ? 1 : 0);
+        q.bindValue(QStringLiteral(":r"), seed->readOnly ? 1 : 0);
+        q.bindValue(QStringLiteral(":o"), position);
+        q.bindValue(QStringLiteral(":a"), seed->alignment);
+        q.bindValue(QStringLiteral(":d"), text(seed->displayFormat));
+        q.bindValue(QStringLiteral(":fv"), text(seed->footerValue));
+        q.bindValue(QStringLiteral(":ft"), seed->footerType);
+        if (!q.exec())
+            return failed(q);
     }
     return true;
 }

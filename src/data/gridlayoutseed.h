@@ -36,3 +36,10 @@ bool writeGridLayoutSeeds(QSqlDatabase db, const QSet<QString> &skip, int *writt
 // rows (seeded earlier or saved by the operator) is never touched, so running it again
 // changes nothing.
 bool fillMissingGridLayouts(QSqlDatabase db, int *written = nullptr, QString *error = nullptr);
+
+// Adds the seed rows of `fields` to a layout that the database already holds but that lacks
+// them (a layout stored before the columns existed): each goes in after the column that
+// precedes it in the seed (at the end when that one is not stored either), the columns behind
+// it moving one place on. A layout without rows, or with the fields, is left alone. Runs
+// inside the caller's transaction.
+bool addSeededColumns(QSqlDatabase db, const QString &layout, const QStringList &fields, QString *error);

@@ -124,7 +124,8 @@ QList<Table> buildTables()
                 txt("F_EmpName", 50), txt("F_CGDcode", 255), txt("F_Mem", 255), txt("F_Maker", 50),
                 txt("F_Auditer", 50), bit("F_CheckFlag"), stamp("F_AudDate")}};
     t << Table{"depotD", goodsLine(true)};
-    t << Table{"ddDepotD", goodsLine(false)};
+    // An order line's closed quantity: what will not come any more (schema version 8).
+    t << Table{"ddDepotD", goodsLine(false) << Column{"F_CloseAmount", T::Float, 0, "0", 8}};
     t << Table{"KPdepotD", {id(), txt("F_Code", 50), txt("F_CGDcode", 50), money("F_TotalPrice"), txt("F_Mem", 255)}};
     t << Table{"cashPayD", {id(), txt("F_Code", 50), txt("F_CGDcode", 50), money("F_TotalPrice"), txt("F_Mem", 255)}};
 
@@ -153,7 +154,9 @@ QList<Table> buildTables()
                {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_PassWord", 255), txt("F_PartCode", 50),
                 txt("F_Mem", 255), bit("F_Flag"), bit("F_new"), bit("F_edit"), bit("F_del"), bit("F_check"),
                 bit("F_set"), bit("F_YGedit"), bit("F_HPedit"), bit("F_KHedit"), bit("F_price"),
-                integer("F_CKflag"), memo("F_depot")}};
+                integer("F_CKflag"), memo("F_depot"),
+                // The amount up to which the operator audits (empty: no limit), schema version 9.
+                Column{"F_AuditLimit", T::Money, 0, nullptr, 9}}};
     t << Table{"PartList", {id(), txt("F_Code", 50), txt("F_Name", 50), txt("F_Mem", 255), bit("F_Flag")}};
     t << Table{"PartLimit", {id(), txt("F_PartCode", 50), txt("F_LmtCode", 50)}};
     t << Table{"Limits", {id(), txt("F_Code", 50), txt("F_Name", 50), integer("F_Flag")}};
@@ -184,7 +187,7 @@ QList<Table> buildTables()
                {txt("F_OLDcode", 255), txt("F_code", 50), txt("F_name", 255), txt("F_type", 255),
                 txt("F_spec", 255), txt("F_unit", 50), num("F_price"), num("F_yinWg"), num("F_yiWg"),
                 num("F_yiTH"), num("F_weiWg"), num("F_yinWg2"), num("F_yiwg2"), num("F_yiTH2"),
-                num("F_weiWg2"), integer("F_flag"), integer("F_lineID")},
+                num("F_weiWg2"), integer("F_flag"), integer("F_lineID"), num("F_closeWg"), num("F_closeWg2")},
                true};
     t << Table{"tempZhangkuan", {txt("F_Code", 50), money("F_TotalPrice"), money("F_Yishou"), money("F_Yinshou")}, true};
     t << Table{"tempUnit",

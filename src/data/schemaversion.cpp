@@ -1,5 +1,6 @@
 #include "schemaversion.h"
 
+#include "gridlayoutseed.h"
 #include "limitcatalogue.h"
 #include "pinyinindex.h"
 #include "schema.h"
@@ -70,6 +71,24 @@ bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStri
 // 6: the row versions of documents and master records.
 bool addRowVersions(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 6, error); }
 
+// 8: the closed quantity of order lines, and the right to close an order's remainder.
+// Stored layouts of the order lines and the order execution windows get the closed columns.
+bool addOrderClosing(QSqlDatabase &db, QString *error)
+{
+    const QStringList figures{QStringLiteral("F_closeWG"), QStringLiteral("F_closeWG2")};
+    return addSchemaOf(db, 8, error) && addRight(db, QStringLiteral("310"), error)
+           && addSeededColumns(db, QStringLiteral("incaigouddgl"), {QStringLiteral("F_CloseAmount")}, error)
+           && addSeededColumns(db, QStringLiteral("caigouddtotaltj"), figures, error)
+           && addSeededColumns(db, QStringLiteral("caigoudddetailtj"), figures, error);
+}
+
+// 9: the operators' audit limits; desks granted before may read the new column too (the
+// guards grant every operator column but the password again).
+bool addAuditLimits(QSqlDatabase &db, QString *error)
+{
+    return addSchemaOf(db, 9, error) && addOperatorGuards(db, error);
+}
+
 } // namespace
 
 // 7: the server functions and triggers through which desks log in and change passwords, and
@@ -92,6 +111,8 @@ const QList<Step> kSteps{
     {5, "账龄分析权限", addAgingRight},
     {6, "记录版本号", addRowVersions},
     {7, "操作员密码保护", addOperatorGuards},
+    {8, "订单结案", addOrderClosing},
+    {9, "审核限额", addAuditLimits},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

@@ -4,6 +4,7 @@
 #include "documentlinemodel.h"
 #include "linecursor.h"
 
+#include "data/auditlimit.h"
 #include "data/dberror.h"
 #include "data/depotfilter.h"
 #include "data/rowversion.h"
@@ -33,6 +34,17 @@
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检测数据库连接！");
+// Whether the operator's audit limit covers the document's amount (audit and un-audit alike);
+// otherwise the refusal, or what failed, is shown: amounts above it go to another operator.
+bool withinAuditLimit(TdmData &dm, const DocumentKindInfo &kind, const QString &code, QWidget *parent)
+{
+    const AuditLimit::Check c =
+        AuditLimit::check(dm, Session::instance().sOperCode, QLatin1String(kind.masterTable), code);
+    if (!c.allowed)
+        ShowMess(c.message, c.kind, parent);
+    return c.allowed;
+}
+
 // Whether the document with :id is audited (%1: the master table).
 const QString kAuditedQuery = QStringLiteral("select coalesce(F_CheckFlag,0) from %1 where F_ID = :id");
 
@@ -724,6 +736,8 @@ void DocumentWindowBase::tbCheckClick()
         ShowMess(QStringLiteral("此单据已经审核！"), MessWarning, this);
         return;
     }
+    if (!withinAuditLimit(m_dm, kindInfo(), shownCode(), this))
+        return;
     if (!Confirm(QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？"), this))
         return;
     const QString code = shownCode();
@@ -739,6 +753,12 @@ void DocumentWindowBase::tbCheckClick()
 void DocumentWindowBase::tbFcheckClick()
 {
     if (m_mode != Mode::Browse || !toolAction(int(Tool::Fcheck))->isVisible() || listEmpty() || !m_shownAudited)
+        return;
+    if (const QString refusal = unauditRefusal(); !refusal.isEmpty()) {
+        ShowMess(refusal, MessWarning, this);
+        return;
+    }
+    if (!withinAuditLimit(m_dm, kindInfo(), shownCode(), this))
         return;
     if (!Confirm(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？"), this))
         return;

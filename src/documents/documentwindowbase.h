@@ -196,6 +196,8 @@ protected:
     virtual void dropEmptyLinesAtSave();
     // Asked before "删行" removes the current line.
     virtual bool confirmLineDelete() { return true; }
+    // Why the shown (audited) document may not be un-audited; empty when it may.
+    virtual QString unauditRefusal() const { return {}; }
     // Called once when the window is first shown, after the day's list was loaded: grid
     // layout, formats, print menus.
     virtual void windowShown() {}

@@ -20,7 +20,7 @@ QString descriptionColumns(RowKey key)
 QString orderedSelect(RowKey key, const QString &condition)
 {
     return QStringLiteral("select m.F_Code as F_OLDcode, d.F_GoodCode as F_code, %1 "
-                          "coalesce(d.F_Amount,0) as q0, 0 as q1, 0 as q2, d.F_ID as line "
+                          "coalesce(d.F_Amount,0) as q0, 0 as q1, 0 as q2, coalesce(d.F_CloseAmount,0) as q3, d.F_ID as line "
                           "from ddDepotD d join ddDepotM m on d.F_Code = m.F_Code "
                           "where m.F_Flag = 1%2")
         .arg(descriptionColumns(key), condition);
@@ -32,7 +32,7 @@ QString deliveredSelect(RowKey key, const QString &condition)
 {
     return QStringLiteral("select d.F_JHcode as F_OLDcode, d.F_GoodCode as F_code, %1 "
                           "0 as q0, case when m.F_Flag = 1 then coalesce(d.F_Amount,0) else 0 end as q1, "
-                          "case when m.F_Flag = -1 then coalesce(d.F_Amount,0) else 0 end as q2, null as line "
+                          "case when m.F_Flag = -1 then coalesce(d.F_Amount,0) else 0 end as q2, 0 as q3, null as line "
                           "from depotD d join depotM m on d.F_Code = m.F_Code "
                           "where d.F_JHcode <> '' and m.F_Flag in (1, -1)%2")
         .arg(descriptionColumns(key), condition);
@@ -65,13 +65,14 @@ QList<SqlStatement> buildSteps(const Scope &scope)
     const bool line = scope.key == RowKey::OrderLine;
     const QString keyColumns = line ? QStringLiteral("F_OLDcode, F_code, F_name, F_type, F_spec, F_unit, F_price")
                                     : QStringLiteral("F_OLDcode, F_code");
-    // The three sources in one pass, summed per key: ordered, received, returned, and the
-    // outstanding quantity ordered - received + returned.
+    // The three sources in one pass, summed per key: ordered, received, returned, closed, and
+    // the outstanding quantity ordered - received + returned - closed.
     const QString sources = orderedSelect(scope.key, scope.orders.sql) + QStringLiteral(" union all ")
                             + deliveredSelect(scope.key, scope.deliveries.sql);
     SqlStatement fill;
-    fill.sql = QStringLiteral("insert into tempDdGood (%1, F_yinWg, F_yiWg, F_yiTH, F_weiWg, F_flag, F_lineID) "
-                              "select %1, sum(q0), sum(q1), sum(q2), sum(q0 - q1 + q2), 1, min(line) from (%2) x group by %1")
+    fill.sql = QStringLiteral("insert into tempDdGood (%1, F_yinWg, F_yiWg, F_yiTH, F_closeWg, F_weiWg, F_flag, F_lineID) "
+                              "select %1, sum(q0), sum(q1), sum(q2), sum(q3), sum(q0 - q1 + q2 - q3), 1, min(line) "
+                              "from (%2) x group by %1")
                    .arg(keyColumns, sources);
     fill.params = scope.orders.params;
     for (const auto &p : scope.deliveries.params) {

@@ -10,7 +10,9 @@ class TdmData;
 
 // How far purchase orders have been carried out: for every order and goods, the quantity
 // ordered, received by receipt lines that name the order in F_JHcode, returned by return lines
-// that name it, and still outstanding (ordered - received + returned). The figures are
+// that name it, closed on the order lines (ddDepotD.F_CloseAmount, see OrderClosing: what will
+// not come any more) and still outstanding (ordered - received + returned - closed). The
+// closed quantity is in F_closeWg. The figures are
 // computed by set-based statements into the connection's scratch table tempDdGood, one summed
 // row (F_flag 1) per key; no audit state counts and no depot restriction applies. F_lineID is
 // the first (lowest F_ID) of the order lines counted for the row, null when none counts.

@@ -24,6 +24,12 @@ namespace OrderPickStatements {
 QList<SqlStatement> build(const QString &supplier, int mode)
 {
     QList<SqlStatement> steps = OrderExecution::buildSteps(OrderExecution::supplierScope(supplier));
+    // A closed order line (结案) is not picked into receipts any more; what was received on it
+    // can still be returned.
+    if (mode == ToReceipt)
+        steps.append({QStringLiteral("delete from tempDdGood where F_lineID in "
+                                     "(select F_ID from ddDepotD where F_CloseAmount > 0)"),
+                      {}});
     // Only what was received can be returned.
     if (mode == ToReturn)
         steps.append({QStringLiteral("delete from tempDdGood where F_yiWg <= 0"), {}});

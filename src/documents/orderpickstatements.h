@@ -15,8 +15,8 @@ namespace OrderPickStatements {
 
 enum Mode { ToReceipt = 1, ToReturn = 2 };
 
-// Fills tempDdGood for the supplier (its name as a prefix); in return mode only the rows with
-// something received stay.
+// Fills tempDdGood for the supplier (its name as a prefix); in receipt mode the rows of closed
+// order lines leave, in return mode only the rows with something received stay.
 QList<SqlStatement> build(const QString &supplier, int mode);
 
 // Empties the exclusion list, and fills it with the lines of the target document (several

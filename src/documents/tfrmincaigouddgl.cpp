@@ -3,8 +3,11 @@
 #include "documentlinegrid.h"
 #include "documentlinemodel.h"
 #include "stockdocumentheader.h"
+#include "tdlgorderclose.h"
 #include "tfrmincaigoudeptgl.h"
 
+#include "data/depotfilter.h"
+#include "data/rowversion.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
 #include "forms/formbinder.h"
@@ -35,6 +38,8 @@ const QString kUpdate = QStringLiteral(
 
 // The receipt command whose permission "采购入库" needs.
 constexpr int kReceiptCommand = 302;
+// The right to close an order's remainder and to reopen it.
+const QString kClosingRight = QStringLiteral("310");
 
 // The window's own tool beside the base's.
 constexpr int kCopyTool = 100;
@@ -58,6 +63,7 @@ TFrmInCaigouDdGl::TFrmInCaigouDdGl(QWidget *parent)
     addAuditedAction(actBill);
     addLineButton(actBill);
     addPopupAction(actBill);
+    addClosingActions();
     addPopupAction(actAdd());
     addPopupAction(actDel());
     addPopupSeparator();
@@ -82,6 +88,55 @@ void TFrmInCaigouDdGl::addCopyTool()
     insertTool(int(Tool::Edit), {kCopyTool, "tbCopy", QStringLiteral("复制"), QStringLiteral("edit-copy"), QStyle::SP_FileIcon,
                                  {}, [this] { tbCopyClick(); }, [this] { return tool(Tool::New)->isEnabled(); }});
     tbCopy = toolButton(kCopyTool);
+}
+
+void TFrmInCaigouDdGl::addClosingActions()
+{
+    // Audited orders only, for operators holding the closing right.
+    const bool allowed = Session::instance().hasLimit(kClosingRight);
+    auto add = [&](const char *name, const QString &caption, TDlgOrderClose::Mode mode) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, mode] { closeOrder(mode); });
+        addAuditedAction(a);
+        a->setVisible(allowed);
+        addLineButton(a)->setVisible(allowed);
+        if (allowed)
+            addPopupAction(a);
+        return a;
+    };
+    actClose = add("actClose", QStringLiteral("结案"), TDlgOrderClose::Mode::Close);
+    actReopen = add("actReopen", QStringLiteral("取消结案"), TDlgOrderClose::Mode::Reopen);
+}
+
+void TFrmInCaigouDdGl::closeOrder(TDlgOrderClose::Mode mode)
+{
+    if (DocumentWindowBase::mode() != Mode::Browse || !shownAudited() || !Session::instance().hasLimit(kClosingRight))
+        return;
+    const QString code = shownValue(QStringLiteral("F_Code")).toString();
+    if (code.isEmpty())
+        return;
+    TDlgOrderClose dlg(dm(), code, RowVersion::of(shownValue(RowVersion::field())), mode, this);
+    if (!dlg.loaded())
+        return;
+    if (!dlg.hasChoice()) {
+        ShowMess(mode == TDlgOrderClose::Mode::Close ? QStringLiteral("此订单没有未完成的货品，不需要结案！")
+                                                     : QStringLiteral("此订单没有已结案的货品！"),
+                 MessWarning, this);
+        return;
+    }
+    dlg.exec();
+    // Accepted or refused by another desk's change: the order is read again either way.
+    reloadDayList(CursorTo::Code, code);
+}
+
+QString TFrmInCaigouDdGl::unauditRefusal() const
+{
+    const int closed = lines()->fieldIndex(QStringLiteral("F_CloseAmount"));
+    for (int r = 0; closed >= 0 && r < lines()->rowCount(); ++r)
+        if (lines()->value(r, closed).toDouble() > 0)
+            return QStringLiteral("此订单已有结案的货品，请先取消结案再反审！");
+    return {};
 }
 
 void TFrmInCaigouDdGl::modeChanged()
@@ -116,7 +171,18 @@ void TFrmInCaigouDdGl::cbeClientButtonClick()
 
 QList<GridColumn> TFrmInCaigouDdGl::designedLineColumns() const
 {
-    return goodsLineColumns(false);
+    QList<GridColumn> cols = goodsLineColumns(false);
+    // What was closed of a line (结案): kept by the closing only, never typed.
+    GridColumn closed(QStringLiteral("F_CloseAmount"), QStringLiteral("结案数量"), 70);
+    closed.titleAlignment = Qt::AlignCenter;
+    closed.readOnly = true;
+    closed.setFooterSum();
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        if (cols.at(i).fieldName == QLatin1String("F_TotalPrice")) {
+            cols.insert(i + 1, closed);
+            break;
+        }
+    return cols;
 }
 
 QWidget *TFrmInCaigouDdGl::firstHeaderField() const
@@ -199,7 +265,7 @@ void TFrmInCaigouDdGl::tbCopyClick()
 
 void TFrmInCaigouDdGl::actBillExecute()
 {
-    if (mode() != Mode::Browse || !shownAudited() || listEmpty())
+    if (DocumentWindowBase::mode() != Mode::Browse || !shownAudited() || listEmpty())
         return;
     // Only for an operator who may enter receipts.
     QAction *command = Mdi::command(kReceiptCommand);

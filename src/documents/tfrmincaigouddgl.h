@@ -1,13 +1,15 @@
 #pragma once
 
 #include "goodsdocumentwindow.h"
+#include "tdlgorderclose.h"
 
 class StockDocumentHeader;
 
 // "采购订单管理": the purchase orders (ddDepotM rows, lines in ddDepotD) entered on one day.
 // Goods ordered from a supplier with a delivery date; lines by goods code, goods dialog or
 // barcode, each priced from the last order. An order can be copied into a new one, and an
-// audited order turned into a new receipt whose lines carry the order's code.
+// audited order turned into a new receipt whose lines carry the order's code, and the remainder
+// of an audited order closed (结案) or reopened.
 class TFrmInCaigouDdGl : public GoodsDocumentWindow
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
     void tbCopyClick();
     // "采购入库": a new receipt in the receipt window with the shown (audited) order's lines.
     void actBillExecute();
+    // "结案" / "取消结案": the closing dialog for the shown (audited) order; the order is read
+    // again afterwards.
+    void closeOrder(TDlgOrderClose::Mode mode);
 
     static GoodsLineEntry::Rules lineRules();
 
@@ -36,13 +41,18 @@ protected:
     QWidget *firstHeaderField() const override;
     QList<GridColumn> designedLineColumns() const override;
     void modeChanged() override;
+    // An order with closed lines is reopened (取消结案) before it is un-audited.
+    QString unauditRefusal() const override;
 
 private:
     void buildHeader();
     void fillLists();
     void addCopyTool();
+    void addClosingActions();
 
     QToolButton *tbCopy = nullptr;
     QAction *actBill;
+    QAction *actClose = nullptr;
+    QAction *actReopen = nullptr;
     StockDocumentHeader *m_header;
 };

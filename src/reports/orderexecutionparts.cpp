@@ -170,7 +170,8 @@ QList<ReportStep> buildSteps(const ReportInput &in)
                               {}},
                              QStringLiteral("单价"))
           << ReportStep::sql({QStringLiteral("update tempDdGood set F_yinWg2 = F_price * F_yinWg, F_yiwg2 = F_price * F_yiWg,"
-                                             " F_yiTH2 = F_price * F_yiTH, F_weiWg2 = F_price * F_weiWg"),
+                                             " F_yiTH2 = F_price * F_yiTH, F_weiWg2 = F_price * F_weiWg,"
+                                             " F_closeWg2 = F_price * F_closeWg"),
                               {}},
                              QStringLiteral("金额"));
     return steps;
@@ -185,7 +186,8 @@ ReportQuery summaryQuery(const ReportInput &in, const QString &groupColumn)
          QStringLiteral("md.F_GoodName as F_name"), QStringLiteral("sum(d.F_yinWg) as F_yinWG"),
          QStringLiteral("sum(d.F_yinWg2) as F_yinWG2"), QStringLiteral("sum(d.F_yiWg) as F_yiWG"),
          QStringLiteral("sum(d.F_yiwg2) as F_yiWG2"), QStringLiteral("sum(d.F_yiTH) as F_yiTH"),
-         QStringLiteral("sum(d.F_yiTH2) as F_yiTH2"), QStringLiteral("sum(d.F_weiWg) as F_weiWG"),
+         QStringLiteral("sum(d.F_yiTH2) as F_yiTH2"), QStringLiteral("sum(d.F_closeWg) as F_closeWG"),
+         QStringLiteral("sum(d.F_closeWg2) as F_closeWG2"), QStringLiteral("sum(d.F_weiWg) as F_weiWG"),
          QStringLiteral("sum(d.F_weiWg2) as F_weiWG2")},
         kFrom);
     q += b.statement();
@@ -211,7 +213,8 @@ ReportQuery detailQuery(const ReportInput &in)
          QStringLiteral("md.F_Price as F_price"), QStringLiteral("md.F_Rate as F_rate"), QStringLiteral("d.F_yinWg as F_yinWG"),
          QStringLiteral("d.F_yinWg2 as F_yinWG2"), QStringLiteral("d.F_yiWg as F_yiWG"), QStringLiteral("d.F_yiwg2 as F_yiWG2"),
          QStringLiteral("d.F_weiWg as F_weiWG"), QStringLiteral("d.F_weiWg2 as F_weiWG2"), QStringLiteral("d.F_yiTH as F_yiTH"),
-         QStringLiteral("d.F_yiTH2 as F_yiTH2")},
+         QStringLiteral("d.F_yiTH2 as F_yiTH2"), QStringLiteral("d.F_closeWg as F_closeWG"),
+         QStringLiteral("d.F_closeWg2 as F_closeWG2")},
         kFrom);
     q += b.statement();
     // By order date, rows without an order first (as both databases agree on it).
@@ -229,6 +232,8 @@ QList<GridColumn> figureColumns()
             sumColumn(QStringLiteral("F_yiWG2"), QStringLiteral("已发|金额")),
             sumColumn(QStringLiteral("F_yiTH"), QStringLiteral("已退|数量")),
             sumColumn(QStringLiteral("F_yiTH2"), QStringLiteral("已退|金额")),
+            sumColumn(QStringLiteral("F_closeWG"), QStringLiteral("结案|数量")),
+            sumColumn(QStringLiteral("F_closeWG2"), QStringLiteral("结案|金额")),
             sumColumn(QStringLiteral("F_weiWG"), QStringLiteral("待发|数量")),
             sumColumn(QStringLiteral("F_weiWG2"), QStringLiteral("待发|金额"))};
 }

@@ -4,8 +4,8 @@
 
 // Pieces the two order execution statistics share (the summary TFrmCaigouDdTotalTj and the
 // execution detail TFrmCaigouDdDetailTj): their filters, the run that fills the connection's
-// tempDdGood with one row per order and goods (ordered, received, returned, outstanding, and
-// the four amounts at the order's price), the selects over it, the red rows and "显示已完".
+// tempDdGood with one row per order and goods (ordered, received, returned, closed,
+// outstanding, and the five amounts at the order's price), the selects over it, the red rows and "显示已完".
 //
 // The build takes the order-execution statements of the documents layer as they are and adds
 // the order price and the amounts. Supplier, goods, employee, type and depot filters (and the
@@ -32,7 +32,8 @@ QList<ReportStep> buildSteps(const ReportInput &in);
 ReportQuery summaryQuery(const ReportInput &in, const QString &groupColumn);
 ReportQuery detailQuery(const ReportInput &in);
 
-// The eight quantity and amount columns "订货|数量" .. "待发|金额" with footer sums.
+// The ten quantity and amount columns "订货|数量" .. "待发|金额" (closed quantities under
+// "结案") with footer sums.
 QList<GridColumn> figureColumns();
 
 // Rows still outstanding only (F_weiWg > 0) while "显示已完" (CheckBox1) is unticked.

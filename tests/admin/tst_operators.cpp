@@ -256,6 +256,68 @@ private slots:
         QCOMPARE(shown, QStringList{"此操作员已被禁用，不能登录！"});
     }
 
+    // "审核限额": empty for no limit, an amount kept to the cent and shown again, a negative or
+    // non-numeric one refused; a change of the limit is in the operator's change log.
+    void auditLimit()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        QVERIFY(addRole(dm, "R1", {"301"}));
+        QVERIFY(addOperator(dm, {"zs", "张三", "old", "R1"}));
+        MessageScript msgs;
+        const struct {
+            const char *typed;
+            const char *refused; // the message, or nullptr when saved
+            QVariant stored;
+        } steps[] = {{"abc", "审核限额应为不小于零的金额，不限额请留空！", QVariant()},
+                     {"-5", "审核限额应为不小于零的金额，不限额请留空！", QVariant()},
+                     {" 5000.5 ", nullptr, 5000.5},
+                     {"", nullptr, QVariant()}};
+        for (const auto &step : steps) {
+            msgs.clear();
+            TFrmLimitGl e(TFrmLimitGl::OperatorMode);
+            QVERIFY(e.setUp("zs", true));
+            e.show();
+            setText(&e, "edtAuditLimit", QString::fromUtf8(step.typed));
+            save(&e);
+            if (step.refused) {
+                QCOMPARE(msgs.texts(), QStringList{QString::fromUtf8(step.refused)});
+                QCOMPARE(e.result(), int(QDialog::Rejected));
+            } else {
+                QVERIFY2(msgs.shown().isEmpty(), qPrintable(msgs.texts().join('|')));
+                QCOMPARE(e.result(), int(QDialog::Accepted));
+            }
+            QSqlQuery q = dm.newQuery();
+            dm.exec(q, "select F_AuditLimit from OperList where F_Code = 'zs'");
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).isNull(), !step.stored.isValid());
+            if (step.stored.isValid())
+                QCOMPARE(q.value(0).toDouble(), step.stored.toDouble());
+        }
+        {
+            OperatorRecord r;
+            qint64 id = 0;
+            dm.exec("update OperList set F_AuditLimit = 800 where F_Code = 'zs'");
+            QVERIFY(OperatorStore::loadOperator(dm, "zs", &r, &id));
+            QCOMPARE(r.auditLimit, std::optional<double>(800));
+            TFrmLimitGl e(TFrmLimitGl::OperatorMode);
+            QVERIFY(e.setUp("zs", true));
+            QCOMPARE(child<QLineEdit>(&e, "edtAuditLimit")->text(), QString("800.00"));
+            if (const QString keep = qEnvironmentVariable("PM_SHOT_DIR"); !keep.isEmpty()) {
+                e.show();
+                e.grab().save(QDir(keep).filePath("operator-audit-limit.png"));
+            }
+        }
+        // Set and cleared again: two entries of the operator's log name the field.
+        QSqlQuery q = dm.newQuery();
+        dm.exec(q, "select d.F_OldValue, d.F_NewValue from ChangeLog c join ChangeLogD d on d.F_LogID = c.F_ID "
+                   "where c.F_Table = 'OperList' and c.F_Code = 'zs' and d.F_Field = 'F_AuditLimit' order by d.F_ID");
+        QStringList changes;
+        while (q.next())
+            changes << q.value(0).toString() + "->" + q.value(1).toString();
+        QCOMPARE(changes, (QStringList{"->5000.5", "5000.5->"}));
+    }
+
     // The role editor: the offered permissions, save, the new-mode reset, unchecking all,
     // duplicate codes.
     void roles()

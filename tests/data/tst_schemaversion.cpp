@@ -93,6 +93,47 @@ private slots:
         }
     }
 
+    // The closed quantity of order lines comes with its right and joins layouts stored before
+    // it: after the returned figures, the operator's own settings of the others kept.
+    void orderClosingJoinsStoredLayouts()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend == QLatin1String("postgres") && !TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase t(backend, 7);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QString error;
+        QVERIFY2(t.runStatements({"delete from cfg_Grid where lower(F_fieldname) in ('f_closewg', 'f_closewg2', 'f_closeamount')",
+                                  "delete from Limits where F_Code = '310'",
+                                  "update cfg_Grid set F_width = 123 where F_name = 'caigouddtotaltj' and F_fieldname = 'F_weiWG'",
+                                  "insert into ddDepotD (F_Code, F_GoodCode, F_Amount) values ('CDD20260101001', 'G1', 5)"},
+                                 &error),
+                 qPrintable(error));
+        QVERIFY2(t.openDataModule(), qPrintable(t.error()));
+        TdmData &dm = t.dm();
+        QCOMPARE(dm.QueryInt("select count(*) from Limits where F_Code = '310'"), 1);
+        QCOMPARE(dm.QueryFloat("select F_CloseAmount from ddDepotD where F_Code = 'CDD20260101001'"), 0.0);
+        // The data module is made anew by every opening.
+        auto layout = [&t](const QString &name) {
+            QStringList fields;
+            QSqlQuery q = t.dm().newQuery();
+            t.dm().exec(q, "select F_fieldname, F_width from cfg_Grid where F_name = :n order by F_order", {{"n", name}});
+            while (q.next())
+                fields << q.value(0).toString() + ':' + q.value(1).toString();
+            return fields;
+        };
+        const QStringList summary = layout("caigouddtotaltj");
+        QCOMPARE(summary.mid(7),
+                 (QStringList{"F_yiTH:70", "F_yiTH2:85", "F_closeWG:70", "F_closeWG2:85", "F_weiWG:123", "F_weiWG2:85"}));
+        QCOMPARE(layout("caigoudddetailtj").mid(20, 4),
+                 (QStringList{"F_closeWG:70", "F_closeWG2:85", "F_weiWG:70", "F_weiWG2:85"}));
+        const QStringList lines = layout("incaigouddgl");
+        QCOMPARE(lines.indexOf("F_CloseAmount:70"), lines.indexOf("F_TotalPrice:88") + 1);
+        // Opening again adds nothing twice.
+        QVERIFY2(t.openDataModule(), qPrintable(t.error()));
+        QCOMPARE(layout("caigouddtotaltj"), summary);
+    }
+
     void failedBackupLeavesTheDatabaseAlone()
     {
         QFETCH_GLOBAL(QString, backend);

@@ -37,10 +37,10 @@ bool load(TdmData &dm, QString *error, const QString &extra)
         *error = QStringLiteral("fixture.sql is missing or empty");
         return false;
     }
-    if (!extra.isEmpty()) {
-        const QStringList more = statements(extra);
+    for (const QString &file : extra.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList more = statements(file);
         if (more.isEmpty()) {
-            *error = extra + QStringLiteral(" is missing or empty");
+            *error = file + QStringLiteral(" is missing or empty");
             return false;
         }
         all += more;

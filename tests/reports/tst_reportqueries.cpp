@@ -420,8 +420,8 @@ private slots:
         // tempDdGood, filled by the order execution build; grouped by supplier.
         QTest::newRow("order execution") << "TFrmCaigouDdTotalTj" << QStringList{"rgXM=1"}
                                          << QStringList{"华东电子", "华南五金"}
-                                         << QStringList{"华东电子|G001|螺丝|10|1000|10|1000|2|200|2|200",
-                                                        "华南五金|G002|电线|10|500|0|0|0|0|10|500"};
+                                         << QStringList{"华东电子|G001|螺丝|10|1000|10|1000|2|200|0|0|2|200",
+                                                        "华南五金|G002|电线|10|500|0|0|0|0|0|0|10|500"};
     }
     void twoClientsAtOnce()
     {

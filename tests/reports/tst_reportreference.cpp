@@ -33,11 +33,11 @@ struct Case {
     QString name;
     QString window;
     QStringList arguments;
-    QString extra;   // rows added to the fixture (a file beside fixture.sql), or none
+    QString extra;   // rows added to the fixture (files beside fixture.sql), or none
 };
 
-// "name  window  --filter A=B ..." per line; # starts a comment. A line "fixture: FILE" adds the
-// rows of FILE to the fixture of the cases below it ("fixture: -": none again).
+// "name  window  --filter A=B ..." per line; # starts a comment. A line "fixture: FILE ..." adds
+// the rows of the files to the fixture of the cases below it ("fixture: -": none again).
 QList<Case> readCases()
 {
     QFile file(QStringLiteral(PM_REPORT_TEST_DIR "/reference/cases.txt"));

@@ -18,6 +18,7 @@
 #include "platform/showmess.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -264,6 +265,55 @@ private slots:
 
     // Saves, audits and their log entries; the backup of a desk leaves the operators out and an
     // owner's restore of it keeps them.
+    // A desk granted on a database of an earlier version reads the operators' audit limits
+    // once the database is upgraded (the audit of every desk asks for its operator's limit).
+    void auditLimitAfterUpgrade()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        TestDatabase owner(QStringLiteral("postgres"), 7);
+        QVERIFY2(owner.ok(), qPrintable(owner.error()));
+        const QString role = QStringLiteral("pm_desk_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const ConnectionSettings s = owner.settings();
+        auto connect = [&s](const QString &name, const QString &user, const QString &password) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(s.host());
+            db.setPort(s.port);
+            db.setUserName(user);
+            db.setPassword(password);
+            db.setDatabaseName(s.database);
+            return db;
+        };
+        {
+            QSqlDatabase db = connect(QStringLiteral("grant7"), s.user, s.password);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            QString error;
+            QVERIFY2(DeskRole::grant(db, role, kDeskPassword, &error), qPrintable(error));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("grant7"));
+        QVERIFY2(owner.openDataModule(), qPrintable(owner.error()));
+        owner.dm().exec(QStringLiteral("update OperList set F_AuditLimit = 500 where F_Code = '000'"));
+        bool read = false;
+        QString why;
+        {
+            QSqlDatabase desk = connect(QStringLiteral("desk7"), role, kDeskPassword);
+            QVERIFY2(desk.open(), qPrintable(desk.lastError().text()));
+            QSqlQuery q(desk);
+            read = q.exec(QStringLiteral("select F_AuditLimit from OperList where F_Code = '000'")) && q.next()
+                   && q.value(0).toDouble() == 500;
+            why = q.lastError().text();
+            // The password stays out of reach.
+            QVERIFY(!q.exec(QStringLiteral("select F_PassWord from OperList")));
+            desk.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("desk7"));
+        QSqlQuery drop(owner.dm().db());
+        drop.exec(QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+        drop.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+        QVERIFY2(read, qPrintable(why));
+    }
+
     void saveAuditAndBackup()
     {
         REQUIRE_DESK(f);
