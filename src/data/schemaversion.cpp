@@ -67,6 +67,9 @@ bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchema
 // 5: the right to the payables aging analysis.
 bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("505"), error); }
 
+// 8: the right to the overdue deliveries report.
+bool addOverdueRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("412"), error); }
+
 // 6: the row versions of documents and master records.
 bool addRowVersions(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 6, error); }
 
@@ -92,6 +95,7 @@ const QList<Step> kSteps{
     {5, "账龄分析权限", addAgingRight},
     {6, "记录版本号", addRowVersions},
     {7, "操作员密码保护", addOperatorGuards},
+    {8, "逾期未到货权限", addOverdueRight},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)
