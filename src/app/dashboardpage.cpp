@@ -119,23 +119,16 @@ DashboardPage::DashboardPage(TFrmMain *main, QWidget *parent)
     heading->setFont(hf);
     v->addWidget(heading);
 
-    auto *grid = new QGridLayout;
-    grid->setSpacing(12);
-    int n = 0;
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(12);
+    // Placed by refresh(), the cards of the operator's rights only.
     for (Card c : DashboardFigures::cards()) {
-        CardView view = makeCard(c, this);
-        m_cards.insert(c, view);
-        // The purchases card with its bars takes a whole row.
-        if (c == Card::MonthPurchases) {
-            grid->addWidget(view.frame, (n + 2) / 3, 0, 1, 3);
-        } else {
-            grid->addWidget(view.frame, n / 3, n % 3);
-            ++n;
-        }
+        m_cards.insert(c, makeCard(c, this));
+        m_cards[c].frame->hide();
     }
-    for (int col = 0; col < 3; ++col)
-        grid->setColumnStretch(col, 1);
-    v->addLayout(grid);
+    for (int col = 0; col < kColumns; ++col)
+        m_grid->setColumnStretch(col, 1);
+    v->addLayout(m_grid);
     m_stamp = new QLabel(this);
     m_stamp->setObjectName(QStringLiteral("lblRefreshed"));
     m_stamp->setStyleSheet(QStringLiteral("color: gray;"));
@@ -206,6 +199,29 @@ DashboardPage::CardView DashboardPage::makeCard(Card card, QWidget *parent)
     return view;
 }
 
+void DashboardPage::placeCards(const QList<Card> &held)
+{
+    for (const CardView &view : std::as_const(m_cards)) {
+        m_grid->removeWidget(view.frame);
+        view.frame->hide();
+    }
+    // The held cards side by side in their order; the purchases card with its bars takes a
+    // whole row.
+    int n = 0;
+    for (Card c : held) {
+        QFrame *frame = m_cards.value(c).frame;
+        if (c == Card::MonthPurchases) {
+            n = (n + kColumns - 1) / kColumns * kColumns;
+            m_grid->addWidget(frame, n / kColumns, 0, 1, kColumns);
+            n += kColumns;
+        } else {
+            m_grid->addWidget(frame, n / kColumns, n % kColumns);
+            ++n;
+        }
+        frame->show();
+    }
+}
+
 QList<Card> DashboardPage::heldCards() const
 {
     QList<Card> held;
@@ -229,8 +245,10 @@ void DashboardPage::applyTimer()
 void DashboardPage::refresh()
 {
     const QList<Card> held = heldCards();
-    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
-        it.value().frame->setVisible(held.contains(it.key()));
+    if (held != m_placed) {
+        placeCards(held);
+        m_placed = held;
+    }
     applyTimer();
     if (!isVisible()) {
         m_stale = true;

@@ -8,6 +8,7 @@
 class DashboardRun;
 class MonthBars;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QTimer;
 class ReportWindowBase;
@@ -70,13 +71,17 @@ private:
     void showFigures(Card card, const DashboardFigures::Figures &f);
     void showFailure(Card card, const QString &error);
     void applyTimer();
+    void placeCards(const QList<Card> &held);
     void ownDocumentSaved();
 
     TFrmMain *m_main;
     DashboardRun *m_run;
     QTimer *m_timer;      // the refresh of the settings
     QTimer *m_changed;    // gathers a burst of change notifications
+    static constexpr int kColumns = 2;
+    QGridLayout *m_grid;
     QLabel *m_stamp;
+    QList<Card> m_placed;
     QMap<Card, CardView> m_cards;
     QMap<Card, DashboardFigures::Figures> m_figures;
     bool m_stale = true;
