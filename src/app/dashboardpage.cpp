@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -138,23 +139,24 @@ DashboardPage::DashboardPage(TFrmMain *main, QWidget *parent)
     connect(m_run, &DashboardRun::figuresReady, this, &DashboardPage::showFigures);
     connect(m_run, &DashboardRun::failed, this, &DashboardPage::showFailure);
     connect(m_run, &DashboardRun::finished, this, [this] {
+        m_lastRoundMs = m_roundClock.isValid() ? m_roundClock.elapsed() : 0;
+        m_sinceRound.start();
         m_stamp->setText(QStringLiteral("更新于 ") + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
         emit refreshed();
     });
 
     m_changed->setSingleShot(true);
-    m_changed->setInterval(500);
     connect(m_changed, &QTimer::timeout, this, &DashboardPage::refresh);
     if (TdmData *dm = TdmData::instance(); dm && dm->connected())
         connect(ChangeWatcher::of(*dm), &ChangeWatcher::changed, this, [this](const QStringList &tables) {
             if (ChangeWatcher::touches(tables, kWatched))
-                m_changed->start();
+                scheduleRefresh();
         });
     // This desk's document windows: a save moves the figures too.
     if (m_main)
         connect(m_main->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (auto *document = sub ? qobject_cast<DocumentWindowBase *>(sub->widget()) : nullptr)
-                connect(document, &DocumentWindowBase::documentSaved, this, &DashboardPage::ownDocumentSaved,
+                connect(document, &DocumentWindowBase::documentSaved, this, &DashboardPage::scheduleRefresh,
                         Qt::UniqueConnection);
         });
     m_timer->setObjectName(QStringLiteral("tmrDashboard"));
@@ -255,11 +257,24 @@ void DashboardPage::refresh()
         return;
     }
     m_stale = false;
-    if (!held.isEmpty())
-        m_run->start(held, QDate::currentDate());
+    if (held.isEmpty())
+        return;
+    if (!m_run->running())
+        m_roundClock.start();
+    m_run->start(held, QDate::currentDate());
 }
 
-void DashboardPage::ownDocumentSaved() { m_changed->start(); }
+void DashboardPage::scheduleRefresh()
+{
+    if (m_changed->isActive())
+        return;
+    // A burst of saves makes one round; between rounds the connection rests at least as long
+    // as the last round took, so that a large database is not read without a pause.
+    qint64 wait = 500;
+    if (m_sinceRound.isValid())
+        wait = std::max<qint64>(wait, m_lastRoundMs - m_sinceRound.elapsed());
+    m_changed->start(int(std::min<qint64>(wait, 600000)));
+}
 
 bool DashboardPage::refreshing() const { return m_run->running(); }
 

@@ -2,6 +2,7 @@
 
 #include "reports/dashboardfigures.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QWidget>
 
@@ -72,12 +73,16 @@ private:
     void showFailure(Card card, const QString &error);
     void applyTimer();
     void placeCards(const QList<Card> &held);
-    void ownDocumentSaved();
+    // A change was saved: a new round after a short pause.
+    void scheduleRefresh();
 
     TFrmMain *m_main;
     DashboardRun *m_run;
     QTimer *m_timer;      // the refresh of the settings
     QTimer *m_changed;    // gathers a burst of change notifications
+    QElapsedTimer m_roundClock;   // since the last round started
+    QElapsedTimer m_sinceRound;   // since the last round ended
+    qint64 m_lastRoundMs = 0;
     static constexpr int kColumns = 2;
     QGridLayout *m_grid;
     QLabel *m_stamp;
