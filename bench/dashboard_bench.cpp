@@ -1,7 +1,8 @@
 // bench_dashboard: the figures of the dashboard page over a generated database (scale 1: three
 // years, 30,000 orders, about a million receipt and return lines). Times each card's run (its
-// report's steps and select read to the end, the figures summed) and the five together as the
-// page runs them after login, with the date of the database's last document as today.
+// report's steps and select read to the end, the figures summed; one run serves the open and
+// the overdue orders) and the round the page makes after login, with the date of the
+// database's last document as today.
 //
 //   bench_generate --scale 1 --database scale1      # once, makes scale1.db
 //   cp scale1.db /tmp/dash.db && bench_dashboard --database /tmp/dash.db [--runs 5]
@@ -13,6 +14,7 @@
 #include "data/tdmdata.h"
 #include "platform/showmess.h"
 #include "reports/dashboardfigures.h"
+#include "reports/reportrunner.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -45,32 +47,42 @@ int main(int argc, char *argv[])
         << dm.QueryInt(QStringLiteral("select count(*) from ddDepotM")) << " orders, "
         << dm.QueryInt(QStringLiteral("select count(*) from depotD")) << " receipt and return lines)" << Qt::endl;
 
+    // The runs the page makes for an operator holding every card (one run serves the open and
+    // the overdue orders).
+    const QList<Card> held = DashboardFigures::cards();
+    const QList<Card> plan = DashboardFigures::runs(held);
     std::map<Card, std::vector<double>> times;
     std::vector<double> rounds;
-    for (int run = 0; run <= n; ++run) {   // the first round warms the caches and is not counted
-        QElapsedTimer round;
-        round.start();
-        for (Card c : DashboardFigures::cards()) {
+    for (int round = 0; round <= n; ++round) {   // the first round warms the caches and is not counted
+        QElapsedTimer all;
+        all.start();
+        for (Card run : plan) {
             QElapsedTimer t;
             t.start();
-            QString error;
-            const auto f = DashboardFigures::compute(dm, c, today, DepotFilter(), &error);
-            if (!f) {
-                err << DashboardFigures::caption(c) << ": " << error << Qt::endl;
+            GridResultModel::Rows rows;
+            const ReportRunner::Result r = ReportRunner::collect(dm, DashboardFigures::query(run, today, DepotFilter()), &rows);
+            if (!r.ok()) {
+                err << DashboardFigures::caption(run) << ": " << r.error << Qt::endl;
                 return 1;
             }
-            if (run > 0)
-                times[c].push_back(double(t.nsecsElapsed()) / 1e6);
-            if (run == n)
-                out << DashboardFigures::caption(c) << ": " << f->count << " / " << QString::number(f->amount, 'f', 2) << " / "
-                    << QString::number(f->second, 'f', 2) << Qt::endl;
+            const auto figures = DashboardFigures::fromRun(run, held, std::move(rows), today);
+            if (round > 0)
+                times[run].push_back(double(t.nsecsElapsed()) / 1e6);
+            if (round == n)
+                for (const auto &[card, f] : figures)
+                    out << DashboardFigures::caption(card) << ": " << f.count << " / " << QString::number(f.amount, 'f', 2)
+                        << " / " << QString::number(f.second, 'f', 2) << Qt::endl;
         }
-        if (run > 0)
-            rounds.push_back(double(round.nsecsElapsed()) / 1e6);
+        if (round > 0)
+            rounds.push_back(double(all.nsecsElapsed()) / 1e6);
     }
     out << "median of " << n << " rounds:" << Qt::endl;
-    for (Card c : DashboardFigures::cards())
-        out << "  " << DashboardFigures::caption(c) << ": " << ms(median(times[c])) << Qt::endl;
-    out << "  all five: " << ms(median(rounds)) << Qt::endl;
+    for (Card run : plan) {
+        QStringList served;
+        for (Card c : DashboardFigures::servedBy(run, held))
+            served << DashboardFigures::caption(c);
+        out << "  " << served.join(QStringLiteral(" + ")) << ": " << ms(median(times[run])) << Qt::endl;
+    }
+    out << "  the page's round: " << ms(median(rounds)) << Qt::endl;
     return 0;
 }

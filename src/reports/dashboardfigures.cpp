@@ -8,6 +8,7 @@
 
 #include "reportrunner.h"
 
+#include "data/sqlparams.h"
 #include "widgets/gridresultmodel.h"
 
 #include <QHash>
@@ -139,10 +140,26 @@ Figures summarise(Card card, const GridDataModel &rows, const QDate &today)
         f.amount = sum(rows, QStringLiteral("F_totalprice"));
         break;
     case Card::OpenOrders:
-    case Card::OverdueOrders:
         f.count = distinct(rows, QStringLiteral("F_JHcode"));
         f.amount = sum(rows, QStringLiteral("F_weiWG2"));
         break;
+    case Card::OverdueOrders: {
+        // The rows due before today: all of the overdue window's, part of the open orders'.
+        QSet<QString> orders;
+        const int column = rows.fieldIndex(QStringLiteral("F_weiWG2"));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QDate due = Sql::toDate(rows.value(r, QStringLiteral("F_JHdate")));
+            if (!due.isValid() || due >= today)
+                continue;
+            orders.insert(rows.value(r, QStringLiteral("F_JHcode")).toString());
+            bool ok = false;
+            const double v = rows.number(r, column, &ok);
+            if (ok)
+                f.amount += v;
+        }
+        f.count = int(orders.size());
+        break;
+    }
     case Card::Payables:
         f.amount = sum(rows, QStringLiteral("F_Days2"));
         f.second = sum(rows, QStringLiteral("F_Days3")) + sum(rows, QStringLiteral("F_Days4"));
@@ -169,14 +186,50 @@ Figures summarise(Card card, const GridDataModel &rows, const QDate &today)
     return f;
 }
 
+namespace {
+
+// The rows of a run as its window shows them.
+void showRows(Card run, GridResultModel &model, GridResultModel::Rows rows, const QDate &today)
+{
+    model.adopt(std::move(rows));
+    const ReportDescriptor &r = report(run);
+    if (r.resultFilter)
+        model.setRowFilter(r.resultFilter(filters(run, today)));
+}
+
+} // namespace
+
 Figures fromRows(Card card, GridResultModel::Rows rows, const QDate &today)
 {
     GridResultModel model;
-    model.adopt(std::move(rows));
-    const ReportDescriptor &r = report(card);
-    if (r.resultFilter)
-        model.setRowFilter(r.resultFilter(filters(card, today)));
+    showRows(card, model, std::move(rows), today);
     return summarise(card, model, today);
+}
+
+QList<Card> runs(const QList<Card> &held)
+{
+    QList<Card> r = held;
+    if (held.contains(Card::OpenOrders))
+        r.removeAll(Card::OverdueOrders);
+    return r;
+}
+
+QList<Card> servedBy(Card run, const QList<Card> &held)
+{
+    QList<Card> served{run};
+    if (run == Card::OpenOrders && held.contains(Card::OverdueOrders))
+        served << Card::OverdueOrders;
+    return served;
+}
+
+QList<std::pair<Card, Figures>> fromRun(Card run, const QList<Card> &held, GridResultModel::Rows rows, const QDate &today)
+{
+    GridResultModel model;
+    showRows(run, model, std::move(rows), today);
+    QList<std::pair<Card, Figures>> figures;
+    for (Card c : servedBy(run, held))
+        figures << std::pair{c, summarise(c, model, today)};
+    return figures;
 }
 
 ReportQuery query(Card card, const QDate &today, const DepotFilter &depots)

@@ -61,6 +61,14 @@ Figures summarise(Card card, const GridDataModel &rows, const QDate &today);
 // here).
 Figures fromRows(Card card, GridResultModel::Rows rows, const QDate &today);
 
+// The runs that give the figures of these cards: the overdue orders are the open orders past
+// their delivery date, so where both are held one run of the open orders serves both.
+QList<Card> runs(const QList<Card> &held);
+// The held cards a run gives the figures of.
+QList<Card> servedBy(Card run, const QList<Card> &held);
+// Their figures from the rows the run read.
+QList<std::pair<Card, Figures>> fromRun(Card run, const QList<Card> &held, GridResultModel::Rows rows, const QDate &today);
+
 // The run behind a card for the operator's depot restriction.
 ReportQuery query(Card card, const QDate &today, const DepotFilter &depots);
 

@@ -17,7 +17,8 @@ void DashboardRun::start(const QList<DashboardFigures::Card> &cards, const QDate
         m_againToday = today;
         return;
     }
-    m_queue = cards;
+    m_held = cards;
+    m_queue = DashboardFigures::runs(cards);
     m_today = today;
     m_running = true;
     next();
@@ -29,7 +30,8 @@ void DashboardRun::next()
         m_current = m_queue.takeFirst();
         if (m_thread->start(DashboardFigures::query(m_current, m_today, DepotFilter::fromSession())))
             return;
-        emit failed(m_current, QStringLiteral("没有数据连接"));
+        for (DashboardFigures::Card c : DashboardFigures::servedBy(m_current, m_held))
+            emit failed(c, QStringLiteral("没有数据连接"));
     }
     m_running = false;
     emit finished();
@@ -41,9 +43,12 @@ void DashboardRun::next()
 
 void DashboardRun::cardDone(const ReportRunner::Result &result)
 {
-    if (result.ok())
-        emit figuresReady(m_current, DashboardFigures::fromRows(m_current, m_thread->takeRows(), m_today));
-    else if (result.failure != ReportRunner::Failure::Cancelled)
-        emit failed(m_current, result.error);
+    if (result.ok()) {
+        for (const auto &[card, figures] : DashboardFigures::fromRun(m_current, m_held, m_thread->takeRows(), m_today))
+            emit figuresReady(card, figures);
+    } else if (result.failure != ReportRunner::Failure::Cancelled) {
+        for (DashboardFigures::Card c : DashboardFigures::servedBy(m_current, m_held))
+            emit failed(c, result.error);
+    }
     next();
 }

@@ -9,7 +9,8 @@ class ReportRunThread;
 
 // Works out the figures of dashboard cards off the user-interface thread: the cards' runs one
 // after the other on a connection of its own (ReportRunThread), for the operator's depot
-// restriction. A start while a run goes on is remembered and follows it, so a burst of changes
+// restriction; one run serves several cards where their figures come from the same rows
+// (DashboardFigures::runs). A start while a run goes on is remembered and follows it, so a burst of changes
 // costs one more round at most.
 class DashboardRun : public QObject
 {
@@ -32,6 +33,7 @@ private:
     void cardDone(const ReportRunner::Result &result);
 
     ReportRunThread *m_thread;
+    QList<DashboardFigures::Card> m_held;
     QList<DashboardFigures::Card> m_queue;
     QList<DashboardFigures::Card> m_again;
     DashboardFigures::Card m_current = DashboardFigures::Card::TodayReceipts;

@@ -10,6 +10,7 @@
 #include "data/depotfilter.h"
 #include "platform/showmess.h"
 #include "reports/dashboardfigures.h"
+#include "reports/reportrunner.h"
 #include "reports/tfrmcaigoudddetailtj.h"
 #include "reports/tfrmcaigoupricefx.h"
 #include "reports/tfrmddoverduecx.h"
@@ -152,6 +153,43 @@ private slots:
             break;
         }
         }
+    }
+
+    // Where the operator holds both, the overdue orders come from the open orders' run: the
+    // same figures as the overdue window's own run.
+    void overdueFromTheOpenOrders_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("all overdue") << QDate(2024, 6, 1);
+        QTest::newRow("one due today") << QDate(2024, 5, 20);
+        QTest::newRow("before the audited ones") << QDate(2024, 3, 25);
+        QTest::newRow("none yet") << QDate(2024, 3, 1);
+    }
+    void overdueFromTheOpenOrders()
+    {
+        REQUIRE_TEST_DB(db);
+        QFETCH(QDate, today);
+        QString error;
+        QVERIFY2(ReportFixture::load(db.dm(), &error, "orderexecution.sql"), qPrintable(error));
+        const QList<Card> held{Card::TodayReceipts, Card::OpenOrders, Card::OverdueOrders};
+        QCOMPARE(DashboardFigures::runs(held), (QList<Card>{Card::TodayReceipts, Card::OpenOrders}));
+        QCOMPARE(DashboardFigures::runs({Card::OverdueOrders}), QList<Card>{Card::OverdueOrders});
+
+        GridResultModel::Rows rows;
+        const ReportRunner::Result run =
+            ReportRunner::collect(db.dm(), DashboardFigures::query(Card::OpenOrders, today, DepotFilter()), &rows);
+        QVERIFY2(run.ok(), qPrintable(run.error));
+        const auto shared = DashboardFigures::fromRun(Card::OpenOrders, held, rows, today);
+        QCOMPARE(shared.size(), 2);
+        QCOMPARE(shared.at(1).first, Card::OverdueOrders);
+        const auto own = DashboardFigures::compute(db.dm(), Card::OverdueOrders, today, DepotFilter(), &error);
+        QVERIFY2(own, qPrintable(error));
+        QCOMPARE(shared.at(1).second.count, own->count);
+        QCOMPARE(shared.at(1).second.amount, own->amount);
+        const auto open = DashboardFigures::compute(db.dm(), Card::OpenOrders, today, DepotFilter(), &error);
+        QVERIFY2(open, qPrintable(error));
+        QCOMPARE(shared.at(0).second.count, open->count);
+        QCOMPARE(shared.at(0).second.amount, open->amount);
     }
 };
 
