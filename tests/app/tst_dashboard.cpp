@@ -180,6 +180,12 @@ private slots:
         QCOMPARE(receipts->rowCount(), page->figures(Card::TodayReceipts)->count);
         QCOMPARE(footer(*receipts, "F_totalprice"), page->figures(Card::TodayReceipts)->amount);
 
+        // The runs of the page and of the windows (scratch tables only) start no new round.
+        {
+            QSignalSpy quiet(page, &DashboardPage::refreshed);
+            QVERIFY(!quiet.wait(1500));
+        }
+
         // Another desk saves a receipt of three lines: the page follows by itself.
         main.findChild<TFrmBtnImage *>()->pageControl()->setCurrentWidget(main.findChild<QWidget *>("tsDashboard"));
         Mdi::activate(main.findChild<TFrmBtnImage *>());
