@@ -1,6 +1,7 @@
 #include "tfrmsysinfogl.h"
 
 #include "data/changelog.h"
+#include "data/dashboardsettings.h"
 #include "data/dberror.h"
 #include "data/numberformats.h"
 #include "data/rowversion.h"
@@ -105,6 +106,18 @@ TfrmSysInfoGl::TfrmSysInfoGl(QWidget *parent) : QDialog(parent)
     switches->addWidget(CheckBox5, 1, 1);
     softLay->addLayout(switches);
     softLay->addWidget(note);
+    auto *dashboard = new QGroupBox(QStringLiteral("今日概览"), soft);
+    dashboard->setObjectName(QStringLiteral("gbDashboard"));
+    chkOverdueTip = checkBox(dashboard, "chkOverdueTip", QStringLiteral("登录时提醒逾期未到货订单"));
+    rseDashRefresh = spinner(dashboard, "rseDashRefresh", 0, DashboardSettings::kMaxRefreshSeconds);
+    rseDashRefresh->setSuffix(QStringLiteral(" 秒"));
+    rseDashRefresh->setSpecialValueText(QStringLiteral("不自动刷新"));
+    auto *dashLay = new QHBoxLayout(dashboard);
+    dashLay->addWidget(chkOverdueTip);
+    dashLay->addStretch(1);
+    dashLay->addWidget(new QLabel(QStringLiteral("刷新间隔："), dashboard));
+    dashLay->addWidget(rseDashRefresh);
+    softLay->addWidget(dashboard);
     softLay->addStretch(1);
     pages->addTab(soft, QStringLiteral(" 软件设置 "));
 
@@ -189,6 +202,8 @@ void TfrmSysInfoGl::FormShow()
     CheckBox4->setChecked(s.bLastClientPrice);
     CheckBox5->setChecked(s.bBarcode);
     rsPrintNum->setValue(s.iPrintNum);
+    chkOverdueTip->setChecked(DashboardSettings::overdueReminder());
+    rseDashRefresh->setValue(DashboardSettings::refreshSeconds());
 }
 
 void TfrmSysInfoGl::BitBtn2Click()
@@ -258,6 +273,9 @@ void TfrmSysInfoGl::BitBtn2Click()
     if (s.iniFile
         && (!s.iniFile->writeInteger(QStringLiteral("config"), QStringLiteral("iprintNum"), s.iPrintNum)
             || !s.iniFile->writeBool(QStringLiteral("config"), QStringLiteral("bTM"), s.bBarcode)))
+        ShowMess(QStringLiteral("配置文件无法写入：") + s.iniFile->path(), MessWarning, this);
+    else if (s.iniFile
+             && !DashboardSettings::write(*s.iniFile, chkOverdueTip->isChecked(), rseDashRefresh->value()))
         ShowMess(QStringLiteral("配置文件无法写入：") + s.iniFile->path(), MessWarning, this);
     ShowMess(QStringLiteral("当前软件设置更改成功！"), MessNotice, this);
     accept();

@@ -38,6 +38,8 @@ private:
     QCheckBox *CheckBox4;   // 显示上次本供应商单价
     QCheckBox *CheckBox5;   // 启用条码输入
     QSpinBox *rsPrintNum;
+    QCheckBox *chkOverdueTip;    // 登录时提醒逾期未到货订单
+    QSpinBox *rseDashRefresh;    // 今日概览刷新间隔（秒，0 不自动刷新）
     QList<QCheckBox *> m_itemBoxes;
     QList<QLineEdit *> m_itemFields;
     QPushButton *BitBtn2;

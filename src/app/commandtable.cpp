@@ -29,6 +29,7 @@
 #include "reports/tfrmcaigoudddetailtj.h"
 #include "reports/tfrmcaigouddtotaltj.h"
 #include "reports/tfrmddcaigoudetailtj.h"
+#include "reports/tfrmddoverduecx.h"
 #include "reports/tfrmfkcaigoucx.h"
 #include "reports/tfrmfkcaigoudetailtj.h"
 #include "reports/tfrmfkcaigoutotaltj.h"
@@ -137,6 +138,7 @@ const QList<CommandRow> &commandTable()
         Commands::mdi<TfrmFKcaigouTotalTJ>(409, "报表中心", "采购付款汇总统计"),
         Commands::mdi<TfrmFKcaigouDetailTJ>(410, "报表中心", "采购付款明细统计"),
         Commands::mdi<TFrmDDcaigouDetailTJ>(411, "报表中心", "采购订货明细统计"),
+        Commands::mdi<TfrmDDoverdueCX>(412, "报表中心", "逾期未到货订单"),
         Commands::mdi<TfrmCaigouPriceFx>(501, "采购分析", "月旬日采购分析"),
         Commands::mdi<TfrmCaigouGoodFx>(502, "采购分析", "时间段采购分析"),
         Commands::mdi<TfrmFkChangeTotalFx>(503, "采购分析", "应付帐款汇总分析"),

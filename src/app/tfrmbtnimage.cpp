@@ -2,6 +2,7 @@
 
 #include "commandbutton.h"
 #include "commandicon.h"
+#include "dashboardpage.h"
 #include "tfrmmain.h"
 
 #include <QGridLayout>
@@ -33,7 +34,7 @@ const QList<PageDef> &pageDefs()
          {{nullptr, CommandButton::Large, {305, 301, 302, 303, 304}},
           {nullptr, CommandButton::Small, {306, 309, 203, 307, 308, 202}}}},
         {4, "tsReports", "报表中心",
-         {{"采购订单统计", CommandButton::Small, {401, 402, 411}},
+         {{"采购订单统计", CommandButton::Small, {401, 402, 411, 412}},
           {"采购出库统计", CommandButton::Small, {403, 404, 405, 406}},
           {"应付帐款统计", CommandButton::Small, {409, 410}},
           {"采购开票统计", CommandButton::Small, {407, 408}}}},
@@ -58,6 +59,15 @@ TFrmBtnImage::TFrmBtnImage(TFrmMain *main, QWidget *parent) : QWidget(parent), m
     m_pages->setTabPosition(QTabWidget::West);
     m_pages->setDocumentMode(true);
     layout->addWidget(m_pages);
+
+    auto *dashboardScroll = new QScrollArea;
+    dashboardScroll->setObjectName(QStringLiteral("tsDashboard"));
+    dashboardScroll->setWidgetResizable(true);
+    dashboardScroll->setFrameShape(QFrame::NoFrame);
+    m_dashboard = new DashboardPage(main);
+    dashboardScroll->setWidget(m_dashboard);
+    m_dashboardTab = dashboardScroll;
+    m_pages->addTab(dashboardScroll, QStringLiteral("今日概览"));
 
     for (const PageDef &def : pageDefs()) {
         Page page;
@@ -117,6 +127,15 @@ QWidget *TFrmBtnImage::page(int group) const
 
 void TFrmBtnImage::refreshPages()
 {
+    const int dashboardIndex = m_pages->indexOf(m_dashboardTab);
+    const bool dashboardWasShown = m_pages->isTabVisible(dashboardIndex);
+    const bool dashboardHeld = !m_dashboard->heldCards().isEmpty();
+    m_pages->setTabVisible(dashboardIndex, dashboardHeld);
+    if (dashboardHeld && (!dashboardWasShown || !m_dashboardSeen)) {
+        m_pages->setCurrentIndex(dashboardIndex);
+        m_dashboardSeen = true;
+    }
+    m_dashboard->refresh();
     for (const Page &p : std::as_const(m_pageList)) {
         const int index = m_pages->indexOf(p.widget);
         m_pages->setTabVisible(index, m_main && m_main->isGroupVisible(p.group));

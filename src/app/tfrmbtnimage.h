@@ -6,6 +6,7 @@
 class QLabel;
 class QTabWidget;
 class CommandButton;
+class DashboardPage;
 class TFrmMain;
 
 // The navigation desktop: one page per menu group, with buttons bound to the main window's
@@ -24,6 +25,10 @@ public:
     // The page of a menu group (1 系统管理 ... 5 采购分析), nullptr when unknown.
     QWidget *page(int group) const;
 
+    // The dashboard, the first page ("tsDashboard", "今日概览"): shown while the operator holds
+    // the command of at least one of its figures, and then the page the desktop opens on.
+    DashboardPage *dashboard() const { return m_dashboard; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -40,5 +45,8 @@ private:
 
     TFrmMain *m_main;
     QTabWidget *m_pages = nullptr;
+    DashboardPage *m_dashboard = nullptr;
+    QWidget *m_dashboardTab = nullptr;
+    bool m_dashboardSeen = false;
     QList<Page> m_pageList;
 };

@@ -2,6 +2,7 @@
 
 #include "commandicon.h"
 #include "commandtable.h"
+#include "dashboardpage.h"
 #include "desktopprograms.h"
 #include "operatorprofile.h"
 #include "productinfo.h"
@@ -11,6 +12,7 @@
 #include "tfrmoperlogin.h"
 
 #include "admin/autobackup.h"
+#include "data/dashboardsettings.h"
 #include "data/numberformats.h"
 #include "data/session.h"
 #include "data/tdmdata.h"
@@ -120,7 +122,7 @@ void TFrmMain::buildMenus()
 
     addCommandEntries(groupMenu(2, QStringLiteral("基本资料")), {201, 202, 203, 0, 205, 204});
     addCommandEntries(groupMenu(3, QStringLiteral("业务管理")), {301, 302, 303, 304, 305, 0, 306, 307, 308, 309});
-    addCommandEntries(groupMenu(4, QStringLiteral("报表中心")), {401, 402, 411, 0, 403, 404, 405, 406, 407, 408, 409, 410});
+    addCommandEntries(groupMenu(4, QStringLiteral("报表中心")), {401, 402, 411, 412, 0, 403, 404, 405, 406, 407, 408, 409, 410});
     addCommandEntries(groupMenu(5, QStringLiteral("采购分析")), {501, 502, 503, 504, 505});
 
     m_windowMenu = bar->addMenu(QStringLiteral("窗体"));
@@ -280,6 +282,8 @@ void TFrmMain::FormShow()
     m_panels[1]->setText(QLatin1Char(' ') + s.sOperName);
     m_panels[3]->setText(clockText(QDateTime::currentDateTime()));
     readSettings();
+    if (DashboardSettings::overdueReminder() && m_desktop)
+        m_desktop->dashboard()->remindOverdueOnce();
 }
 
 void TFrmMain::readSettings()

@@ -187,7 +187,8 @@ QList<Table> buildTables()
                {txt("F_OLDcode", 255), txt("F_code", 50), txt("F_name", 255), txt("F_type", 255),
                 txt("F_spec", 255), txt("F_unit", 50), num("F_price"), num("F_yinWg"), num("F_yiWg"),
                 num("F_yiTH"), num("F_weiWg"), num("F_yinWg2"), num("F_yiwg2"), num("F_yiTH2"),
-                num("F_weiWg2"), integer("F_flag"), integer("F_lineID"), num("F_closeWg"), num("F_closeWg2")},
+                num("F_weiWg2"), integer("F_flag"), integer("F_lineID"), num("F_closeWg"), num("F_closeWg2"),
+                integer("F_days")},
                true};
     t << Table{"tempZhangkuan", {txt("F_Code", 50), money("F_TotalPrice"), money("F_Yishou"), money("F_Yinshou")}, true};
     t << Table{"tempUnit",

@@ -68,6 +68,9 @@ bool addPriceHistoryIndexes(QSqlDatabase &db, QString *error) { return addSchema
 // 5: the right to the payables aging analysis.
 bool addAgingRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("505"), error); }
 
+// 10: the right to the overdue deliveries report.
+bool addOverdueRight(QSqlDatabase &db, QString *error) { return addRight(db, QStringLiteral("412"), error); }
+
 // 6: the row versions of documents and master records.
 bool addRowVersions(QSqlDatabase &db, QString *error) { return addSchemaOf(db, 6, error); }
 
@@ -113,6 +116,7 @@ const QList<Step> kSteps{
     {7, "操作员密码保护", addOperatorGuards},
     {8, "订单结案", addOrderClosing},
     {9, "审核限额", addAuditLimits},
+    {10, "逾期未到货权限", addOverdueRight},
 };
 
 bool beginUpgrade(QSqlDatabase &db, QString *error)

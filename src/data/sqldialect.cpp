@@ -176,6 +176,13 @@ QString dateText(Backend b, const QString &expr)
                                     : QStringLiteral("substr(%1,1,10)").arg(expr);
 }
 
+QString daysBetween(Backend b, const QString &from, const QString &to)
+{
+    return b == Backend::PostgreSQL
+        ? QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(from, to)
+        : QStringLiteral("CAST(round(julianday(substr(%2,1,10)) - julianday(substr(%1,1,10))) AS integer)").arg(from, to);
+}
+
 QString toNumber(Backend b, const QString &expr)
 {
     return b == Backend::PostgreSQL ? QStringLiteral("CAST(%1 AS double precision)").arg(expr)

@@ -68,6 +68,8 @@ QString dateOnly(Backend b, const QString &expr);
 QString addDays(Backend b, const QString &expr, const QString &days);
 // Expression: a date expression as text 'yyyy-mm-dd'.
 QString dateText(Backend b, const QString &expr);
+// Expression: whole days from the date `from` to the date `to` (negative when `to` is earlier).
+QString daysBetween(Backend b, const QString &from, const QString &to);
 // Expression: numeric value of a text expression (0 when not a number is the caller's business).
 QString toNumber(Backend b, const QString &expr);
 // Expression: text value of any expression.

@@ -115,7 +115,7 @@ QList<FilterSpec> filters(Window window)
     return f;
 }
 
-QList<ReportStep> buildSteps(const ReportInput &in)
+QList<ReportStep> buildSteps(const ReportInput &in, const OrderCondition &orders)
 {
     ReportSqlBuilder header;
     applySome(in, kBuildFilters, header);
@@ -146,6 +146,16 @@ QList<ReportStep> buildSteps(const ReportInput &in)
     scope.deliveries = header.statement();
     scope.deliveries += onDeliveries.statement();
     scope.deliveries += deliveredInPeriod;
+    if (orders) {
+        ReportSqlBuilder kept = header.child();
+        orders(kept);
+        if (!kept.isEmpty()) {
+            scope.orders += kept.statement();
+            scope.deliveries += SqlStatement{QStringLiteral(" and d.F_JHcode in (select m.F_Code from ddDepotM m where (1=1)%1)")
+                                                 .arg(kept.statement().sql),
+                                             kept.statement().params};
+        }
+    }
 
     QList<ReportStep> steps;
     const QList<SqlStatement> build = OrderExecution::buildSteps(scope);
@@ -222,6 +232,8 @@ ReportQuery detailQuery(const ReportInput &in)
     q.steps = buildSteps(in);
     return q;
 }
+
+QString rowsWithOrders() { return kFrom; }
 
 QList<GridColumn> figureColumns()
 {

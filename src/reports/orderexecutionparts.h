@@ -24,8 +24,17 @@ FilterSpec orderAuditState();
 FilterSpec exactSupplier(const QString &label);
 QList<FilterSpec> goodsFilters();
 
+// A condition on the order header m that decides which orders a run counts at all, beside the
+// filters (e.g. audited orders due before a date). Built on a builder of the run's placeholder
+// series; applied to the order lines and, through their order, to the receipt and return lines.
+using OrderCondition = std::function<void(ReportSqlBuilder &)>;
+
 // The scratch-table steps of a run (empty tempDdGood, fill it, price it, amount it).
-QList<ReportStep> buildSteps(const ReportInput &in);
+QList<ReportStep> buildSteps(const ReportInput &in, const OrderCondition &orders = {});
+
+// "from" tempDdGood d with the first order line md of its order and goods and the order m,
+// ending in "where (1=1)": what the selects over a run's rows start from.
+QString rowsWithOrders();
 
 // Rows of tempDdGood with their order line and order header: the summary grouped by order,
 // grouping value and goods; the detail one row per order and goods.

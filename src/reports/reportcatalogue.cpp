@@ -5,6 +5,7 @@
 #include "tfrmcaigoudddetailtj.h"
 #include "tfrmcaigouddtotaltj.h"
 #include "tfrmddcaigoudetailtj.h"
+#include "tfrmddoverduecx.h"
 #include "tfrmfkcaigoucx.h"
 #include "tfrmfkcaigoudetailtj.h"
 #include "tfrmfkcaigoutotaltj.h"
@@ -34,6 +35,7 @@ const QList<const ReportDescriptor *> &all()
         &TFrmCaigouDdTotalTj::descriptor(),
         &TFrmCaigouDdDetailTj::descriptor(),
         &TFrmDDcaigouDetailTJ::descriptor(),
+        &TfrmDDoverdueCX::descriptor(),
         &TFrmGYScaigouTotalTj::descriptor(),
         &TfrmGYScaigouDetailTJ::descriptor(),
         &TFrmHPcaigouTotalTj::descriptor(),

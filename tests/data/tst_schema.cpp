@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(dm.QueryInt("select count(*) from KeyValue"), 11);
         QCOMPARE(dm.QueryString("select F_Value from KeyValue order by F_ID"), QString("字符项一"));
         QCOMPARE(dm.QueryString("select F_Value from KeyValue order by F_ID desc"), QString("日期项三"));
-        QCOMPARE(dm.QueryInt("select count(*) from Limits where F_Flag = 1"), 42);
+        QCOMPARE(dm.QueryInt("select count(*) from Limits where F_Flag = 1"), 43);
         QCOMPARE(dm.QueryString("select F_Name from Limits where F_Code = '302'"), QString("采购进货管理"));
         for (const char *table : {"t_client", "t_goods", "depotD"})
             QVERIFY2(dm.QueryInt("select count(*) from cfg_import where F_tablename = :t and F_iFlag = 1", {{"t", table}}) > 0, table);
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!DatabaseInstaller::install(o, &error));
         QVERIFY(error.contains("already exists"));
         // The existing data is untouched.
-        QCOMPARE(t.dm().QueryInt("select count(*) from Limits"), 42);
+        QCOMPARE(t.dm().QueryInt("select count(*) from Limits"), 43);
     }
 };
 

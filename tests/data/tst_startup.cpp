@@ -192,7 +192,7 @@ private slots:
         TdmData dm;
         QCOMPARE(dm.DataModuleCreate(dir.path()), TdmData::CreateResult::Connected);
         QVERIFY(dm.connected());
-        QCOMPARE(dm.QueryInt("select count(*) from Limits"), 41);
+        QCOMPARE(dm.QueryInt("select count(*) from Limits"), 43);
     }
 
     void wrongPostgresPasswordFails()
