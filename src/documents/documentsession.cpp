@@ -457,17 +457,9 @@ bool DocumentSession::audit()
     }
     if (!m_form.ask(QStringLiteral("审核记帐以后，单据不能再修改，真的要审核记帐吗？")))
         return false;
-    const QString code = shownCode();
-    try {
-        if (!m_store.audit(code, Session::instance().sOperName, QDate::currentDate(),
-                           RowVersion::of(shownValue(RowVersion::field()))))
-            return false;
-    } catch (const RowConflict &e) {
-        showConflict(e.message(), code);
-        return false;
-    }
-    reloadDayList(CursorTo::Code, code);
-    return true;
+    return changeShown([this](const QString &code, std::optional<qint64> version) {
+        return m_store.audit(code, Session::instance().sOperName, QDate::currentDate(), version);
+    });
 }
 
 bool DocumentSession::unaudit()
@@ -476,9 +468,16 @@ bool DocumentSession::unaudit()
         return false;
     if (!m_form.ask(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？")))
         return false;
+    return changeShown([this](const QString &code, std::optional<qint64> version) {
+        return m_store.unaudit(code, Session::instance().sOperName, version);
+    });
+}
+
+bool DocumentSession::changeShown(const std::function<bool(const QString &, std::optional<qint64>)> &change)
+{
     const QString code = shownCode();
     try {
-        if (!m_store.unaudit(code, Session::instance().sOperName, RowVersion::of(shownValue(RowVersion::field()))))
+        if (!change(code, RowVersion::of(shownValue(RowVersion::field()))))
             return false;
     } catch (const RowConflict &e) {
         showConflict(e.message(), code);

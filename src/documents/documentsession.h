@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class DocumentLineModel;
@@ -202,6 +203,9 @@ private:
     // document.
     void saveFailed(const DocumentSaveError &e, bool editing, qint64 id, const QString &code);
     bool storedAudited(qint64 id) const;
+    // Audits or un-audits the shown document at the version it was read and shows it again;
+    // false when the change was refused (and told).
+    bool changeShown(const std::function<bool(const QString &code, std::optional<qint64> version)> &change);
     // Another desk changed or deleted the document: says so and shows the stored state.
     void showConflict(const QString &message, const QString &code);
 

@@ -173,6 +173,14 @@ private slots:
         QTest::newRow("payment") << DocKind::Payment;
     }
 
+    // The operator's answer to the question a step asks.
+    void answers_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
     // A whole session replayed: two documents entered, one given up, one edited (header
     // changed, a line changed, one removed, one added), audited, refused while audited,
     // un-audited, the other deleted; then the stored rows are compared.
@@ -357,15 +365,11 @@ private slots:
 
     // Another desk saved the document meanwhile: the operator keeps the typing, or gives way
     // and sees the stored document.
-    void conflictWithAnotherDesk_data()
-    {
-        QTest::addColumn<bool>("giveWay");
-        QTest::newRow("keep typing") << false;
-        QTest::newRow("give way") << true;
-    }
+    void conflictWithAnotherDesk_data() { answers_data(); }
     void conflictWithAnotherDesk()
     {
-        QFETCH(bool, giveWay);
+        QFETCH(bool, yes);
+        const bool giveWay = yes;
         REQUIRE_TEST_DB(t);
         TdmData &dm = t.dm();
         auto otherDm = t.secondClient();
@@ -393,15 +397,11 @@ private slots:
     }
 
     // Lines that take more of a settled document than is left: saved only when confirmed.
-    void overdrawnAsksFirst_data()
-    {
-        QTest::addColumn<bool>("confirm");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
-    }
+    void overdrawnAsksFirst_data() { answers_data(); }
     void overdrawnAsksFirst()
     {
-        QFETCH(bool, confirm);
+        QFETCH(bool, yes);
+        const bool confirm = yes;
         REQUIRE_TEST_DB(t);
         TdmData &dm = t.dm();
         const QString source = TestReceipt::saveNew(dm, 3);
