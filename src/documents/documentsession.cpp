@@ -466,6 +466,10 @@ bool DocumentSession::unaudit()
 {
     if (!canUnaudit() || listEmpty() || !m_shownAudited)
         return false;
+    if (const QString refusal = m_form.unauditRefusal(); !refusal.isEmpty()) {
+        m_form.tell(refusal, DocumentNotice::Warning);
+        return false;
+    }
     if (!m_form.ask(QStringLiteral("此单据已经经过审核，真的要反审核此单吗？")))
         return false;
     return changeShown([this](const QString &code, std::optional<qint64> version) {

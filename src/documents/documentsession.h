@@ -62,6 +62,8 @@ public:
     virtual void appendFinishedLine(const QVariantMap &values) = 0;
     // The header values of a prefill (the lines were appended before).
     virtual void applyPrefill(const DocumentPrefill &) {}
+    // Why the shown (audited) document may not be un-audited; empty when it may.
+    virtual QString unauditRefusal() const { return {}; }
 
     // A message of the lifecycle, and a question the operator answers yes or no.
     virtual void tell(const QString &text, DocumentNotice kind) = 0;

@@ -7,8 +7,6 @@
 #include "forms/gridwindowshell.h"
 #include "widgets/gridcolumn.h"
 
-#include <QList>
-
 class DocumentLineGrid;
 class DocumentTitleBar;
 class FieldLock;
@@ -29,17 +27,18 @@ class QVBoxLayout;
 // (Ctrl+A/E/S, Esc, Delete, Enter) and reacts to its signals.
 //
 // To add a document window: derive from this class (GoodsDocumentWindow for goods lines,
-// SettlementDocumentWindow for settled documents), build the header in headerBox() in the
-// constructor, and override the DocumentForm part (showHeader(), clearHeader(), checkHeader(),
-// insertStatement() binding :Code, updateStatement() binding :ID, masterValues()) and the pure
-// virtual functions below (first header field, line columns and key field, Enter in the grid,
-// template and report values). A tool of its own goes in with insertTool(int(Tool::Edit), ...).
+// SettlementDocumentWindow for lines naming purchase documents), build the header in
+// headerBox() in the constructor, override the DocumentForm part (showHeader(), clearHeader(),
+// checkHeader(), masterValues(); insertStatement() binding :Code and updateStatement()
+// binding :ID, kept as named constants next to the window) and the pure virtual functions
+// below; add the DocKind, the command in the main window's command table and a window test
+// in tests/documents that saves with Ctrl+S and checks the stored rows on both backends.
 //
 // Browsing shows the header and the bottom panel read-only (not disabled); new and edit mode
-// make them editable. Printing hands the template the day's list at the shown document
-// (frxDM) and its lines (frxDD). Every failure of the database shows its message and leaves
-// the window as it was; a failed save keeps everything entered. No virtual function of the
-// window runs before its first show.
+// make them editable; a tool of its own goes in with insertTool(int(Tool::Edit), ...).
+// Printing hands the template the day's list at the shown document (frxDM) and its lines
+// (frxDD). Every failure of the database shows its message and leaves the window as it was;
+// a failed save keeps everything entered. No virtual function runs before the first show.
 class DocumentWindowBase : public GridWindowShell, protected DocumentForm
 {
     Q_OBJECT

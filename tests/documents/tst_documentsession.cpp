@@ -50,6 +50,7 @@ public:
     QStringList asked;
     QStringList told;
     QString insertOverride;
+    QString refusal;
 
     void showHeader(const GridDataModel &list, int row) override
     {
@@ -87,6 +88,7 @@ public:
     }
     void appendFinishedLine(const QVariantMap &values) override { session->lines()->appendRow(values); }
     void applyPrefill(const DocumentPrefill &values) override { supplier = values.supplier; }
+    QString unauditRefusal() const override { return refusal; }
     void tell(const QString &text, DocumentNotice) override { told << text; }
     bool ask(const QString &question) override
     {
@@ -325,6 +327,28 @@ private slots:
         QVERIFY(d.form.asked.isEmpty());
         QVERIFY(d.form.told.isEmpty());
         QCOMPARE(storedMasters(dm, DocKind::Receipt), before);
+    }
+
+    // A document the form refuses to un-audit stays audited; nothing is asked.
+    void unauditRefusedByTheForm()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        TestReceipt::saveNew(dm, 1);
+        Desk d(dm, DocKind::Receipt);
+        DocumentSession &s = d.session;
+        s.start();
+        QVERIFY(s.audit());
+        d.form.refusal = QStringLiteral("此单据不能反审核。");
+        d.form.asked.clear();
+        QVERIFY(!s.unaudit());
+        QCOMPARE(d.form.told, QStringList{d.form.refusal});
+        QVERIFY(d.form.asked.isEmpty());
+        QVERIFY(s.shownAudited());
+        QCOMPARE(storedMasters(dm, DocKind::Receipt).value(0).value(3).toInt(), 1);
+        d.form.refusal.clear();
+        QVERIFY(s.unaudit());
+        QVERIFY(!s.shownAudited());
     }
 
     // A save the database refuses tells why and keeps everything entered; the next save works.
