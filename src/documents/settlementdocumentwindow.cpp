@@ -214,7 +214,7 @@ void SettlementDocumentWindow::pickDocuments()
     lineGrid()->commitEdit();
     if (!checkSupplier(QString::fromUtf8(m_settings.noSupplierForLines)))
         return;
-    TDlgCGDXZ dlg(this);
+    TDlgCGDXZ dlg(&dm(), this);
     dlg.setMode(m_settings.pickMode);
     dlg.setSupplier(m_supplier->text());
     dlg.setTarget(this);

@@ -30,7 +30,11 @@ namespace {
 const QString kLayout = QStringLiteral("dlgcgddxz");
 } // namespace
 
-TDlgCgddXz::TDlgCgddXz(QWidget *parent) : PickDialogBase(parent), m_picker(GoodsTypePicker::pick)
+TDlgCgddXz::TDlgCgddXz(QWidget *parent) : TDlgCgddXz(TdmData::instance(), parent)
+{
+}
+
+TDlgCgddXz::TDlgCgddXz(TdmData *dm, QWidget *parent) : PickDialogBase(parent), m_picker(GoodsTypePicker::pick), m_dm(dm)
 {
     setObjectName(QStringLiteral("DlgCgddXz"));
     setWindowTitle(QStringLiteral("采购订单货品选择"));
@@ -119,7 +123,7 @@ int TDlgCgddXz::run()
     if (!prepare())
         return QDialog::Rejected;
     // Orders, receipts and returns saved on other desks meanwhile change what is outstanding.
-    if (TdmData *dm = TdmData::instance()) {
+    if (TdmData *dm = m_dm) {
         auto *changes = new OthersChanges(this, *dm, [] {
             return QStringList{QStringLiteral("ddDepotM"), QStringLiteral("depotM")};
         });
@@ -130,7 +134,7 @@ int TDlgCgddXz::run()
 
 bool TDlgCgddXz::prepare()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return false;
     try {
@@ -150,7 +154,7 @@ bool TDlgCgddXz::prepare()
 
 void TDlgCgddXz::rebuildExclusions()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return;
     const SqlStatement clear = OrderPickStatements::clearExclusions();
@@ -176,7 +180,7 @@ bool TDlgCgddXz::listRows()
 
 bool TDlgCgddXz::open(const SqlStatement &statement)
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return false;
     m_last = statement;

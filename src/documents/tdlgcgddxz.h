@@ -10,6 +10,7 @@ class OrderPickTarget;
 class QAction;
 class QCheckBox;
 class QLineEdit;
+class TdmData;
 class QPushButton;
 
 // "采购订单货品选择": the execution state of every order line of one supplier (ordered,
@@ -31,7 +32,9 @@ public:
     // Picks a goods-type path starting from the current one (returns it unchanged on cancel).
     using TypePicker = std::function<QString(QWidget *parent, const QString &current)>;
 
+    // Works on the data module of the run, or on the given one (none: nothing is listed).
     explicit TDlgCgddXz(QWidget *parent = nullptr);
+    TDlgCgddXz(TdmData *dm, QWidget *parent);
     ~TDlgCgddXz() override;
 
     void setMode(int mode) { m_mode = mode; }
@@ -72,6 +75,7 @@ private:
     QString m_supplier;
     OrderPickTarget *m_target = nullptr;
     TypePicker m_picker;
+    TdmData *m_dm;
     SqlStatement m_last;
     bool m_shown = false;
 

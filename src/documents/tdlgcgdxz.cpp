@@ -39,7 +39,11 @@ ModeTexts textsOf(int mode)
 }
 } // namespace
 
-TDlgCGDXZ::TDlgCGDXZ(QWidget *parent) : PickDialogBase(parent)
+TDlgCGDXZ::TDlgCGDXZ(QWidget *parent) : TDlgCGDXZ(TdmData::instance(), parent)
+{
+}
+
+TDlgCGDXZ::TDlgCGDXZ(TdmData *dm, QWidget *parent) : PickDialogBase(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("DlgCGDXZ"));
     buildUi();
@@ -138,7 +142,7 @@ void TDlgCGDXZ::applyModeTexts()
 
 void TDlgCGDXZ::fillLists()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return;
     // Only the operator's own depots are offered; the documents counted are not restricted.
@@ -161,7 +165,7 @@ int TDlgCGDXZ::run()
     if (!prepare())
         return QDialog::Rejected;
     // Receipts, returns, invoices and payments saved on other desks change what is outstanding.
-    if (TdmData *dm = TdmData::instance()) {
+    if (TdmData *dm = m_dm) {
         auto *changes = new OthersChanges(this, *dm, [] {
             return QStringList{QStringLiteral("depotM"), QStringLiteral("KPdepotM"), QStringLiteral("cashPayM")};
         });
@@ -172,7 +176,7 @@ int TDlgCGDXZ::run()
 
 bool TDlgCGDXZ::prepare()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return false;
     fillLists();
@@ -182,7 +186,7 @@ bool TDlgCGDXZ::prepare()
 
 bool TDlgCGDXZ::buildRows()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return false;
     try {
@@ -202,7 +206,7 @@ bool TDlgCGDXZ::buildRows()
 
 void TDlgCGDXZ::rebuildExclusions()
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return;
     const SqlStatement clear = SettlementPickStatements::clearExclusions();
@@ -229,7 +233,7 @@ bool TDlgCGDXZ::listRows()
 
 bool TDlgCGDXZ::open(const SqlStatement &statement)
 {
-    TdmData *dm = TdmData::instance();
+    TdmData *dm = m_dm;
     if (!dm)
         return false;
     m_last = statement;

@@ -8,6 +8,7 @@ class CheckedDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class TdmData;
 class QPushButton;
 class SettlementPickTarget;
 
@@ -29,7 +30,9 @@ class TDlgCGDXZ : public PickDialogBase
 public:
     enum Mode { ForPayment = SettlementPickStatements::ForPayment, ForInvoice = SettlementPickStatements::ForInvoice };
 
+    // Works on the data module of the run, or on the given one (none: nothing is listed).
     explicit TDlgCGDXZ(QWidget *parent = nullptr);
+    TDlgCGDXZ(TdmData *dm, QWidget *parent);
     ~TDlgCGDXZ() override;
 
     void setMode(int mode) { m_mode = mode; }
@@ -70,6 +73,7 @@ private:
     int m_mode = ForPayment;
     QString m_supplier;
     SettlementPickTarget *m_target = nullptr;
+    TdmData *m_dm;
     SqlStatement m_last;
 
     QLineEdit *edtCGDCode;
