@@ -205,10 +205,10 @@ private:
     // document.
     void saveFailed(const DocumentSaveError &e, bool editing, qint64 id, const QString &code);
     bool storedAudited(qint64 id) const;
-    // Audits or un-audits the shown document at the version it was read and shows it again;
-    // false when the change was refused (and told).
     // Whether the operator's audit limit covers the shown document; otherwise says why.
     bool withinAuditLimit();
+    // Audits or un-audits the shown document at the version it was read and shows it again;
+    // false when the change was refused (and told).
     bool changeShown(const std::function<bool(const QString &code, std::optional<qint64> version)> &change);
     // Another desk changed or deleted the document: says so and shows the stored state.
     void showConflict(const QString &message, const QString &code);
