@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 namespace DisplayFormat {
 
@@ -349,15 +350,63 @@ QString plainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString formatNumber(double value, const QString &format)
+namespace {
+
+// A format read once: the sections of a number format, and whether it is a date format.
+class CompiledFormat
 {
-    if (format.isEmpty() || std::isnan(value) || std::isinf(value))
+public:
+    explicit CompiledFormat(const QString &format);
+    const QString &format() const { return m_format; }
+    QString number(double value) const;
+    QString value(const QVariant &value) const;
+
+private:
+    QString m_format;
+    bool m_date = false;
+    QStringList m_texts;
+    QList<Section> m_sections;
+};
+
+CompiledFormat::CompiledFormat(const QString &format) : m_format(format), m_date(isDateFormat(format))
+{
+    if (format.isEmpty())
+        return;
+    m_texts = splitSections(format);
+    for (const QString &t : std::as_const(m_texts))
+        m_sections.append(parseSection(t));
+}
+
+// The formats used last on this thread, each read once: a grid column, a printed page or a
+// written file shows very many values in a few formats.
+const CompiledFormat &compiled(const QString &format)
+{
+    constexpr size_t Kept = 16;
+    thread_local std::vector<CompiledFormat> kept;
+    thread_local size_t replaced = 0;
+    for (const CompiledFormat &c : kept)
+        if (c.format() == format)
+            return c;
+    if (kept.size() < Kept) {
+        kept.reserve(Kept);
+        kept.emplace_back(format);
+        return kept.back();
+    }
+    CompiledFormat &slot = kept[replaced];
+    replaced = (replaced + 1) % Kept;
+    slot = CompiledFormat(format);
+    return slot;
+}
+
+} // namespace
+
+QString CompiledFormat::number(double value) const
+{
+    if (m_sections.isEmpty() || std::isnan(value) || std::isinf(value))
         return plainNumber(value);
 
-    const QStringList texts = splitSections(format);
-    QList<Section> sections;
-    for (const QString &t : texts)
-        sections.append(parseSection(t));
+    const QStringList &texts = m_texts;
+    const QList<Section> &sections = m_sections;
 
     auto zeroText = [&]() {
         bool dummy = false;
@@ -381,6 +430,11 @@ QString formatNumber(double value, const QString &format)
     if (allZero && sections.at(0).hasDigits)
         return zeroText();
     return text;
+}
+
+QString formatNumber(double value, const QString &format)
+{
+    return compiled(format).number(value);
 }
 
 QString formatDate(const QDate &value, const QString &format)
@@ -525,9 +579,42 @@ bool isDateFormat(const QString &format)
 
 namespace {
 
+// Digits at [from, from + n) of s as a number, -1 when one of them is not a digit.
+int digitsAt(const QString &s, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The two shapes SQLite stores dates in, "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", read
+// directly (an invalid date or time is left to the general reading).
+QDateTime isoDateText(const QString &s)
+{
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return QDateTime();
+    const int year = digitsAt(s, 0, 4);
+    const QDate date(year, digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (year < 0 || !date.isValid())
+        return QDateTime();
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (s.at(10) != QLatin1Char(' ') || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':'))
+        return QDateTime();
+    const QTime time(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 QDateTime parseDateText(const QString &text)
 {
     const QString s = text.trimmed();
+    if (const QDateTime dt = isoDateText(s); dt.isValid())
+        return dt;
     static const char *const patterns[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                            "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
     for (const char *p : patterns) {
@@ -540,14 +627,14 @@ QDateTime parseDateText(const QString &text)
 
 } // namespace
 
-QString formatValue(const QVariant &value, const QString &format)
+QString CompiledFormat::value(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatNumber(value.toDouble(), format);
+        return number(value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -556,32 +643,37 @@ QString formatValue(const QVariant &value, const QString &format)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        if (format.isEmpty() || isDateFormat(format))
+        if (m_format.isEmpty() || m_date)
             return value.toString();
-        return formatNumber(value.toDouble(), format);
+        return number(value.toDouble());
     case QMetaType::QDate:
-        return formatDate(value.toDate(), format.isEmpty() ? QStringLiteral("yyyy-mm-dd") : format);
+        return formatDate(value.toDate(), m_format.isEmpty() ? QStringLiteral("yyyy-mm-dd") : m_format);
     case QMetaType::QDateTime:
-        return formatDate(value.toDateTime(), format);
+        return formatDate(value.toDateTime(), m_format);
     case QMetaType::QTime:
         return formatDate(QDateTime(QDate(1899, 12, 30), value.toTime()),
-                          format.isEmpty() ? QStringLiteral("hh:nn:ss") : format);
+                          m_format.isEmpty() ? QStringLiteral("hh:nn:ss") : m_format);
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         const QString s = value.toString();
-        if (format.isEmpty())
+        if (m_format.isEmpty())
             return s;
-        if (isDateFormat(format)) {
+        if (m_date) {
             const QDateTime dt = parseDateText(s);
-            return dt.isValid() ? formatDate(dt, format) : s;
+            return dt.isValid() ? formatDate(dt, m_format) : s;
         }
         bool ok = false;
         const double d = s.trimmed().toDouble(&ok);
-        return ok ? formatNumber(d, format) : s;
+        return ok ? number(d) : s;
     }
     default:
         return value.toString();
     }
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    return compiled(format).value(value);
 }
 
 namespace {

@@ -191,21 +191,22 @@ ReportQuery summaryQuery(const ReportInput &in, const QString &groupColumn)
 {
     ReportSqlBuilder b;
     applySome(in, kSelectFilters, b);
+    // tempDdGood holds one row per order and goods already, and the order, its goods line and
+    // so the grouping value follow from it: each row is a row of the summary as it stands
+    // (no grouping to sort for).
     ReportQuery q = ReportQuery::selecting(
         {groupColumn + QStringLiteral(" as F_client"), QStringLiteral("md.F_GoodCode as F_code"),
-         QStringLiteral("md.F_GoodName as F_name"), QStringLiteral("sum(d.F_yinWg) as F_yinWG"),
-         QStringLiteral("sum(d.F_yinWg2) as F_yinWG2"), QStringLiteral("sum(d.F_yiWg) as F_yiWG"),
-         QStringLiteral("sum(d.F_yiwg2) as F_yiWG2"), QStringLiteral("sum(d.F_yiTH) as F_yiTH"),
-         QStringLiteral("sum(d.F_yiTH2) as F_yiTH2"), QStringLiteral("sum(d.F_closeWg) as F_closeWG"),
-         QStringLiteral("sum(d.F_closeWg2) as F_closeWG2"), QStringLiteral("sum(d.F_weiWg) as F_weiWG"),
-         QStringLiteral("sum(d.F_weiWg2) as F_weiWG2")},
+         QStringLiteral("md.F_GoodName as F_name"), QStringLiteral("d.F_yinWg as F_yinWG"),
+         QStringLiteral("d.F_yinWg2 as F_yinWG2"), QStringLiteral("d.F_yiWg as F_yiWG"),
+         QStringLiteral("d.F_yiwg2 as F_yiWG2"), QStringLiteral("d.F_yiTH as F_yiTH"),
+         QStringLiteral("d.F_yiTH2 as F_yiTH2"), QStringLiteral("d.F_closeWg as F_closeWG"),
+         QStringLiteral("d.F_closeWg2 as F_closeWG2"), QStringLiteral("d.F_weiWg as F_weiWG"),
+         QStringLiteral("d.F_weiWg2 as F_weiWG2")},
         kFrom);
     q += b.statement();
-    // The order is part of the grouping: one row per order and goods, labelled with the
-    // grouping value. Lines whose order is gone keep their goods apart.
-    q.append(QStringLiteral(" group by d.F_OLDcode, %1, d.F_code, md.F_GoodCode, md.F_GoodName"
-                            " order by d.F_OLDcode, d.F_code")
-                 .arg(groupColumn));
+    // One row per order and goods, labelled with the grouping value; lines whose order is
+    // gone keep their goods apart.
+    q.append(QStringLiteral(" order by d.F_OLDcode, d.F_code"));
     q.steps = buildSteps(in);
     return q;
 }

@@ -43,7 +43,9 @@ ReportQuery buildQuery(const ReportInput &in)
         columns, QStringLiteral("from ddDepotD d left join ddDepotM m on d.F_Code = m.F_Code where (coalesce(m.F_Flag,0) = 1)"));
     q += b.statement();
     q.append(QStringLiteral(" order by m.F_Code, d.F_ID"));
-    q.steps = receivedOrders();
+    // Only "未发" and "已发" ask which orders were received from (a pass over every receipt line).
+    if (in.values.value(QStringLiteral("RadioGroup1")).toInt() != 0)
+        q.steps = receivedOrders();
     return q;
 }
 

@@ -137,12 +137,8 @@ void GridColumnValues::append(const QVariant &v)
     case Kind::Text:
         if (c == ValueClass::Text) {
             const QString s = v.toString();
-            if (m_ascii)
-                for (QChar ch : s)
-                    if (ch.unicode() >= 0x80) {
-                        m_ascii = false;
-                        break;
-                    }
+            if (m_ascii && !QtPrivate::isAscii(QStringView(s)))
+                m_ascii = false;
             if (qint64(m_chars.size()) + s.size() < qint64(std::numeric_limits<quint32>::max())) {
                 m_chars.append(s);
                 m_offsets.append(quint32(m_chars.size()));

@@ -2,6 +2,7 @@
 #include "data/session.h"
 #include "platform/showmess.h"
 #include "widgets/datagrid.h"
+#include "widgets/gridcolumnvalues.h"
 #include "widgets/gridfooterbar.h"
 #include "widgets/gridlinemodel.h"
 #include "widgets/gridresultmodel.h"
@@ -98,6 +99,8 @@ class TstDataGrid : public QObject
     Q_OBJECT
 private slots:
     void resultModelHoldsTypedValues();
+    void textColumnKnowsPlainAscii_data();
+    void textColumnKnowsPlainAscii();
     void resultRowFilter();
     void modelsPassTheTester();
     void columnsFormatsAndFooters();
@@ -142,6 +145,34 @@ void TstDataGrid::resultModelHoldsTypedValues()
     m.close();
     QVERIFY(!m.isOpen());
     QCOMPARE(m.rowCount(), 0);
+}
+
+void TstDataGrid::textColumnKnowsPlainAscii_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("codes") << QStringList{"A-001", "", "zz~\x7f", "0"} << true;
+    QTest::newRow("chinese first") << QStringList{"北京", "A-001"} << false;
+    QTest::newRow("chinese last") << QStringList{"A-001", "B", "货品"} << false;
+    QTest::newRow("latin letter") << QStringList{"caf\u00e9"} << false;
+    QTest::newRow("inside a long text") << QStringList{QString(40, QLatin1Char('x')) + QChar(0x80) + QString(40, QLatin1Char('y'))}
+                                        << false;
+}
+
+// Sorting reads texts of plain ASCII by their code units: one other character anywhere in the
+// column tells it otherwise; the texts are kept as they came.
+void TstDataGrid::textColumnKnowsPlainAscii()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, ascii);
+    GridColumnValues c;
+    for (const QString &t : std::as_const(texts))
+        c.append(QVariant(t));
+    c.append(QVariant());
+    QCOMPARE(c.isAsciiText(), ascii);
+    for (int r = 0; r < texts.size(); ++r)
+        QCOMPARE(c.text(r), texts.at(r));
+    QVERIFY(c.isNull(int(texts.size())));
 }
 
 // A row filter hides loaded rows without a new load: values, footer sums and sorting follow
@@ -219,6 +250,14 @@ void TstDataGrid::columnsFormatsAndFooters()
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
+    QCOMPARE(columnTexts(grid, 2), (QStringList{"5.00", "-2.00", "12.50", "", "7.00"}));
+    // A format changed after the cells were shown reaches them; so does a column taking
+    // another's place.
+    grid.editColumn(2, [](GridColumn &c) { c.setFormat(QStringLiteral("￥,0.0")); });
+    QCOMPARE(columnTexts(grid, 2), (QStringList{"￥5.0", "-￥2.0", "￥12.5", "", "￥7.0"}));
+    grid.setColumns({designedColumns().at(2), designedColumns().at(0)});
+    QCOMPARE(columnTexts(grid, 0), (QStringList{"5.00", "-2.00", "12.50", "", "7.00"}));
+    grid.setColumns(designedColumns());
     QCOMPARE(columnTexts(grid, 2), (QStringList{"5.00", "-2.00", "12.50", "", "7.00"}));
     QCOMPARE(grid.footerText(0), QStringLiteral("合  计"));
     QCOMPARE(grid.footerText(1), QString());

@@ -12,6 +12,7 @@ private slots:
     void date();
     void value_data();
     void value();
+    void manyFormatsInTurn();
     void excelNumber_data();
     void excelNumber();
     void excelDate();
@@ -101,6 +102,24 @@ void TstDisplayFormat::number()
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(DisplayFormat::formatNumber(value, format), expected);
+    QCOMPARE(DisplayFormat::formatNumber(value, format), expected);
+}
+
+// Formats are read once and kept for the values after: many formats in turn (more than are
+// kept), each value still shows in its own.
+void TstDisplayFormat::manyFormatsInTurn()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        for (int decimals = 0; decimals <= 24; ++decimals) {
+            const QString format = decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+            const double value = 1234.5678 + decimals;
+            const QString expected = QString::number(value, 'f', std::min(decimals, 10))
+                                     + QString(std::max(decimals - 10, 0), QLatin1Char('0'));
+            QCOMPARE(DisplayFormat::formatNumber(value, format), expected);
+            QCOMPARE(DisplayFormat::formatValue(QVariant(value), format), expected);
+            QCOMPARE(DisplayFormat::formatValue(QVariant(QStringLiteral("2024-03-07")), QStringLiteral("yyyy年m月")),
+                     QStringLiteral("2024年3月"));
+        }
 }
 
 void TstDisplayFormat::date_data()
@@ -144,6 +163,17 @@ void TstDisplayFormat::value_data()
     QTest::newRow("text plain") << QVariant(QStringLiteral("00012")) << "" << "00012";
     QTest::newRow("text not number") << QVariant(QStringLiteral("abc")) << "0.00" << "abc";
     QTest::newRow("text date") << QVariant(QStringLiteral("2024-03-07 10:11:12")) << "yyyy-mm-dd" << "2024-03-07";
+    // Dates as SQLite stores them, in every shape it reads.
+    QTest::newRow("text day") << QVariant(QStringLiteral("2024-03-07")) << "yyyy年mm月dd日" << "2024年03月07日";
+    QTest::newRow("text day and time") << QVariant(QStringLiteral("2024-03-07 09:05:03")) << "hh:nn:ss" << "09:05:03";
+    QTest::newRow("text minutes") << QVariant(QStringLiteral("2024-03-07 09:05")) << "d hh:nn" << "7 09:05";
+    QTest::newRow("text milliseconds") << QVariant(QStringLiteral("2024-03-07 09:05:03.250")) << "ss.zzz" << "03.250";
+    QTest::newRow("text T") << QVariant(QStringLiteral("2024-03-07T09:05:03")) << "yyyy/mm/dd hh:nn" << "2024-03-07 09:05";
+    QTest::newRow("text blanks") << QVariant(QStringLiteral(" 2024-03-07 ")) << "yy/m/d" << "24-3-7";
+    QTest::newRow("text leap day") << QVariant(QStringLiteral("2024-02-29")) << "m/d" << "2-29";
+    QTest::newRow("text no such day") << QVariant(QStringLiteral("2023-02-29")) << "yyyy-mm-dd" << "2023-02-29";
+    QTest::newRow("text no such hour") << QVariant(QStringLiteral("2024-03-07 24:00:00")) << "hh:nn" << "2024-03-07 24:00:00";
+    QTest::newRow("text letter in year") << QVariant(QStringLiteral("2O24-03-07")) << "yyyy-mm-dd" << "2O24-03-07";
     QTest::newRow("date") << QVariant(QDate(2024, 1, 2)) << "" << "2024-01-02";
     QTest::newRow("date formatted") << QVariant(QDate(2024, 1, 2)) << "yyyy年mm月dd日" << "2024年01月02日";
     QTest::newRow("datetime") << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))) << "" << "2024-01-02 03:04:05";
@@ -154,6 +184,7 @@ void TstDisplayFormat::value()
     QFETCH(QVariant, value);
     QFETCH(QString, format);
     QFETCH(QString, expected);
+    QCOMPARE(DisplayFormat::formatValue(value, format), expected);
     QCOMPARE(DisplayFormat::formatValue(value, format), expected);
 }
 
