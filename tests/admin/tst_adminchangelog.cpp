@@ -66,10 +66,13 @@ private slots:
         // Without a new password the entry says nothing of one.
         rec.password.clear();
         rec.mem = "备注";
+        // The editor saves at the version it read the operator.
+        const auto storedVersion = [&] { return qint64(dm.QueryInt("select F_RowVer from OperList where F_ID = :id", {{"id", id}})); };
+        rec.version = storedVersion();
         OperatorStore::saveOperator(dm, rec, id);
         QCOMPARE(dm.QueryString("select F_Memo from ChangeLog where F_ID = (select max(F_ID) from ChangeLog)"), QString());
         QCOMPARE(dm.QueryString("select F_NewValue from ChangeLogD where F_Field = 'F_Mem'"), QString("备注"));
-        OperatorStore::deleteOperator(dm, "201");
+        OperatorStore::deleteOperator(dm, "201", storedVersion());
         QCOMPARE(dm.QueryString("select F_Action from ChangeLog where F_ID = (select max(F_ID) from ChangeLog)"), QString("删除"));
     }
 

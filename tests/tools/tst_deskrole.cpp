@@ -253,7 +253,7 @@ private slots:
         QVERIFY(OperatorCredentials::login(desk, QStringLiteral("102"), QStringLiteral("p102")));
         QVERIFY(OperatorCredentials::login(desk, QStringLiteral("000"), kAdminPassword));
         OperatorStore::saveRole(desk, admins, OperatorStore::roleId(desk, QStringLiteral("R1")));
-        OperatorStore::deleteOperator(desk, QStringLiteral("102"));
+        OperatorStore::deleteOperator(desk, QStringLiteral("102"), 0);
         QCOMPARE(f.ownerCount(QStringLiteral("select count(*) from OperList where F_Code = '102'")), 0);
         QCOMPARE(f.ownerCount(QStringLiteral("select count(*) from PartLimit where F_LmtCode = '103'")), 1);
         // Now a member of an administrating role, the clerk administers too.
