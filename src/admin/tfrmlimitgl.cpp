@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
@@ -229,12 +230,17 @@ void TFrmLimitGl::buildRolePages()
 
 void TFrmLimitGl::fitLimitColumns()
 {
-    // Tall and wide enough for every right in three whole columns: no fourth column runs out
-    // of sight.
+    // Tall and wide enough for every right in whole columns: three, or more where three would
+    // make the list taller than half the screen; no further column runs out of sight.
     const QSize cell = clbPartLimit->gridSize();
-    const int rows = (clbPartLimit->count() + 2) / 3;
+    const int count = clbPartLimit->count();
+    const QScreen *shownOn = screen();
+    const int maxRows = qMax(8, (shownOn ? shownOn->availableGeometry().height() / 2 : 400) / qMax(1, cell.height()));
+    const int columns = qMax(3, (count + maxRows - 1) / maxRows);
+    const int rows = (count + columns - 1) / columns;
     const int frame = 2 * clbPartLimit->frameWidth() + 4;
-    clbPartLimit->setMinimumSize(3 * cell.width() + frame, rows * cell.height() + frame);
+    // Half a row to spare: the flow breaks a column before a cell it would only just fit.
+    clbPartLimit->setMinimumSize(columns * cell.width() + frame, rows * cell.height() + cell.height() / 2 + frame);
     resize(size().expandedTo(sizeHint()));
 }
 

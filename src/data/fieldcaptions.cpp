@@ -167,9 +167,12 @@ SqlStatement captionExpression(const QString &tableColumn, const QString &fieldC
     for (qsizetype i = 0; i < kCaptions.size();) {
         const QString table = QString::fromLatin1(kCaptions.at(i).table);
         sql += QStringLiteral(" when %1 then case lower(%2)").arg(param(table.toLower()), fieldColumn);
-        for (; i < kCaptions.size() && table == QLatin1String(kCaptions.at(i).table); ++i)
-            sql += QStringLiteral(" when %1 then %2")
-                       .arg(param(QString::fromLatin1(kCaptions.at(i).field).toLower()), param(QString::fromUtf8(kCaptions.at(i).caption)));
+        for (; i < kCaptions.size() && table == QLatin1String(kCaptions.at(i).table); ++i) {
+            // One after the other: the placeholders stand in the order of the parameters.
+            const QString field = param(QString::fromLatin1(kCaptions.at(i).field).toLower());
+            const QString caption = param(QString::fromUtf8(kCaptions.at(i).caption));
+            sql += QStringLiteral(" when %1 then %2").arg(field, caption);
+        }
         sql += QStringLiteral(" end");
     }
     sql += QStringLiteral(" end, %1)").arg(fieldColumn);
