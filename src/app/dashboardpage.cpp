@@ -146,7 +146,7 @@ DashboardPage::DashboardPage(TFrmMain *main, QWidget *parent)
     });
 
     m_changed->setSingleShot(true);
-    connect(m_changed, &QTimer::timeout, this, &DashboardPage::refresh);
+    connect(m_changed, &QTimer::timeout, this, [this] { startRound(true); });
     if (TdmData *dm = TdmData::instance(); dm && dm->connected())
         connect(ChangeWatcher::of(*dm), &ChangeWatcher::changed, this, [this](const QStringList &tables) {
             if (ChangeWatcher::touches(tables, kWatched))
@@ -244,7 +244,9 @@ void DashboardPage::applyTimer()
         m_timer->stop();
 }
 
-void DashboardPage::refresh()
+void DashboardPage::refresh() { startRound(false); }
+
+void DashboardPage::startRound(bool afterChange)
 {
     const QList<Card> held = heldCards();
     if (held != m_placed) {
@@ -259,8 +261,11 @@ void DashboardPage::refresh()
     m_stale = false;
     if (held.isEmpty())
         return;
+    if (m_run->running() && !afterChange && held == m_roundCards)
+        return;
     if (!m_run->running())
         m_roundClock.start();
+    m_roundCards = held;
     m_run->start(held, QDate::currentDate());
 }
 

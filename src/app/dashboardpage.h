@@ -75,6 +75,10 @@ private:
     void placeCards(const QList<Card> &held);
     // A change was saved: a new round after a short pause.
     void scheduleRefresh();
+    // Places the held cards and starts a round. A round already under way is followed by
+    // another only after a change of the data (`afterChange`): showing the page or a tick of
+    // the timer meanwhile is served by the round under way.
+    void startRound(bool afterChange);
 
     TFrmMain *m_main;
     DashboardRun *m_run;
@@ -87,6 +91,7 @@ private:
     QGridLayout *m_grid;
     QLabel *m_stamp;
     QList<Card> m_placed;
+    QList<Card> m_roundCards; // the cards of the round last started
     QMap<Card, CardView> m_cards;
     QMap<Card, DashboardFigures::Figures> m_figures;
     bool m_stale = true;
