@@ -28,7 +28,9 @@ class QVBoxLayout;
 //
 // To add a document window: derive from this class (GoodsDocumentWindow for goods lines,
 // SettlementDocumentWindow for lines naming purchase documents), build the header in
-// headerBox() in the constructor, override the DocumentForm part (showHeader(), clearHeader(),
+// headerBox() in the constructor as a FormField table with the code box as its first row (a
+// FormBinder shows, clears, checks and collects it; StockDocumentHeader holds the tables of the
+// depot documents), override the DocumentForm part (showHeader(), clearHeader(),
 // checkHeader(), masterValues(); insertStatement() binding :Code and updateStatement()
 // binding :ID, kept as named constants next to the window) and the pure virtual functions
 // below; add the DocKind, the command in the main window's command table and a window test
