@@ -12,13 +12,18 @@
 #include "data/session.h"
 #include "documents/tfrmincaigoudeptgl.h"
 #include "masterdata/tfrmcltman.h"
+#include "masterdata/tfrmcodeman.h"
 #include "platform/showmess.h"
+#include "widgets/datagrid.h"
 #include "widgets/gridresultmodel.h"
+#include "widgets/gridviewmodel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include <memory>
 #include <vector>
@@ -223,6 +228,57 @@ private slots:
             QCOMPARE(dm.QueryString(QString("select %1 from %2 where %3 = :k").arg(where.nameField, where.table, where.keyField), byKey),
                      QString("乙改的名称"));
         QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = :t", {{"t", where.table}}), 1);
+    }
+
+    // The code list window as a clerk uses it: an entry typed over and saved with Ctrl+S after
+    // another desk renamed it is refused, naming that desk; the clerk keeps the typed value
+    // (declines reading the list again) and the stored name stays the other desk's.
+    void codeListWindowRefusesAnOverwrite()
+    {
+        REQUIRE_TEST_DB(t);
+        TdmData &dm = t.dm();
+        QTemporaryDir cfg;
+        t.writeConfig(cfg.path());
+        ReceiptFixture::seed(dm);
+        dm.exec("insert into t_code (F_type, F_name) values ('goodunit', '箱')");
+        const QString id = QString::number(dm.QueryInt("select F_ID from t_code where F_type = 'goodunit' and F_name = '箱'"));
+        MessageScript msgs;
+        TFrmCodeMan w;
+        w.show();
+        QTabWidget *tabs = w.pageControl();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->objectName() == "tgoodunit")
+                tabs->setCurrentIndex(i);
+        DataGrid *grid = w.grid();
+        int row = -1;
+        for (int r = 0; r < grid->viewModel()->rowCount(); ++r)
+            if (grid->viewModel()->cellText(r, 0) == "箱")
+                row = r;
+        QVERIFY(row >= 0);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w.isEditing());
+        const QModelIndex cell = grid->viewModel()->index(row, 0);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (!e->isHidden())
+                editor = e;
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, "Box");
+
+        const QStringList out = runDesk(cfg.path(), {"master", "codelist", id, "乙改的名称"});
+        QVERIFY2(out.value(0).startsWith("saved"), qPrintable(out.join('|')));
+        msgs.answer(2); // keep the typed value
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(msgs.texts().join('|').contains("乙"), qPrintable(msgs.texts().join('|')));
+        QVERIFY(w.isEditing());
+        QCOMPARE(grid->viewModel()->cellText(row, 0), QString("Box"));
+        QCOMPARE(dm.QueryString("select F_name from t_code where F_ID = :id", {{"id", id}}), QString("乙改的名称"));
+        QCOMPARE(dm.QueryInt("select count(*) from ChangeLog where F_Table = 't_code'"), 1);
     }
 
     // Two desks receive the same order of 30, each picking all 30 before the other saved:
